@@ -33,7 +33,9 @@ constexpr std::array<Stroke, 6> kEndStrokes{{
     {15, 0, 0, 15, kWhite}, // the rising diagonal
 }};
 
-float Anchor(std::uint8_t coordinate) { return static_cast<float>(kTileSize * coordinate); }
+float Anchor(std::uint8_t coordinate) {
+    return static_cast<float>(kTileSize * coordinate);
+}
 
 } // namespace
 
@@ -65,8 +67,8 @@ void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& sw
     DrawStart(surface, Anchor(level.StartX), Anchor(level.StartY));
     DrawEnd(surface, Anchor(level.EndX), Anchor(level.EndY));
     for (int face = 0; face < kFaceCount; ++face) {
-        swatches.SetSwatchColor(FaceSwatch(face),
-                                LookUpColor(level, level.CubeColor[static_cast<std::size_t>(face)]));
+        swatches.SetSwatchColor(
+            FaceSwatch(face), LookUpColor(level, level.CubeColor[static_cast<std::size_t>(face)]));
     }
 }
 

@@ -61,8 +61,8 @@ void PicMap_MouseMove(Level& level, DrawSurface& surface, std::int16_t button,
     }
 }
 
-void PicMap_MouseUp(Level& level, DrawSurface& surface, std::int16_t button,
-                    std::int16_t /*shift*/, float x, float y) {
+void PicMap_MouseUp(Level& level, DrawSurface& surface, std::int16_t button, std::int16_t /*shift*/,
+                    float x, float y) {
     if (IsAcceptedEvent(button, x, y)) {
         PlotTile(level, surface, x, y);
     }

@@ -15,7 +15,9 @@ enum class Swatch {
 };
 
 // picBox(face) for face 0..5.
-constexpr Swatch FaceSwatch(int face) { return static_cast<Swatch>(face); }
+constexpr Swatch FaceSwatch(int face) {
+    return static_cast<Swatch>(face);
+}
 
 // The one operation of a swatch, implemented by the window.
 class SwatchPainter {

@@ -10,8 +10,8 @@ namespace {
 class AccessibleSwatch final : public QAccessibleWidget {
 public:
     explicit AccessibleSwatch(SwatchBox* swatch)
-        : QAccessibleWidget(swatch, swatch->isClickable() ? QAccessible::Button
-                                                          : QAccessible::Graphic) {}
+        : QAccessibleWidget(swatch,
+                            swatch->isClickable() ? QAccessible::Button : QAccessible::Graphic) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Description) {

@@ -19,7 +19,6 @@ namespace {
 constexpr int kClientWidth = 446;
 constexpr int kClientHeight = 335;
 
-
 constexpr std::array<const char*, 8> kOptionCaptions{
     "0 Black", "1 Red", "2 Green", "3 Blue", "4 Yellow", "5 Magenta", "6 Cyan", "7 White",
 };
@@ -38,7 +37,9 @@ constexpr std::array<const char*, kFaceCount> kFaceNames{
     "Top", "Left", "Back", "Right", "Front", "Bottom",
 };
 
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
+QString Latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 } // namespace
 
@@ -48,8 +49,8 @@ public:
     explicit Swatches(Form1& form) : form_(form) {}
 
     void SetSwatchColor(Swatch swatch, Rgb color) override {
-        SwatchBox* box = swatch == Swatch::Current ? form_.picColor
-                                                   : form_.faceSwatch(static_cast<int>(swatch));
+        SwatchBox* box =
+            swatch == Swatch::Current ? form_.picColor : form_.faceSwatch(static_cast<int>(swatch));
         box->setColor(color);
     }
 
@@ -58,8 +59,8 @@ private:
 };
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), ownedServices_(std::make_unique<QtUiServices>(this)),
-      ui_(*ownedServices_), swatches_(std::make_unique<Swatches>(*this)) {
+    : QWidget(parent), ownedServices_(std::make_unique<QtUiServices>(this)), ui_(*ownedServices_),
+      swatches_(std::make_unique<Swatches>(*this)) {
     createControls();
     Form_Load();
 }
@@ -100,7 +101,8 @@ void Form1::createColorFrame() {
 
     optColorGroup = new QButtonGroup(this);
     for (int i = 0; i < 8; ++i) {
-        auto* option = new QRadioButton(Latin1(kOptionCaptions[static_cast<std::size_t>(i)]), Frame1);
+        auto* option =
+            new QRadioButton(Latin1(kOptionCaptions[static_cast<std::size_t>(i)]), Frame1);
         option->setObjectName(QStringLiteral("optColor(%1)").arg(i));
         option->setGeometry(8, 24 + 16 * i, 81, 17);
         optColorGroup->addButton(option, i);
@@ -201,7 +203,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
 }
 
-void Form1::Form_Load() { SetStartupValues(level_); }
+void Form1::Form_Load() {
+    SetStartupValues(level_);
+}
 
 void Form1::PicMap_Paint() {
     // Runs inside the canvas's paint event, which then shows the whole image.

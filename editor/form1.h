@@ -5,7 +5,6 @@
 #include "ui_services.h"
 
 #include <QWidget>
-
 #include <array>
 #include <memory>
 

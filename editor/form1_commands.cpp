@@ -1,9 +1,8 @@
 // The command handlers: the buttons, the colour options, the face swatches and
 // the close request.
 
-#include "form1.h"
-
 #include "canvas_drawing.h"
+#include "form1.h"
 #include "map_canvas.h"
 #include "map_file.h"
 #include "swatch_box.h"
@@ -16,19 +15,31 @@ using Answer = UiServices::Answer;
 using Buttons = UiServices::Buttons;
 using Icon = UiServices::Icon;
 
-QString UnsavedQuestion() { return QStringLiteral("You have not saved changes, are you sure?"); }
+QString UnsavedQuestion() {
+    return QStringLiteral("You have not saved changes, are you sure?");
+}
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-QString Reason(const std::string& reason) { return QString::fromLocal8Bit(reason); }
+QString Reason(const std::string& reason) {
+    return QString::fromLocal8Bit(reason);
+}
 
-float Anchor(std::uint8_t coordinate) { return static_cast<float>(kTileSize * coordinate); }
+float Anchor(std::uint8_t coordinate) {
+    return static_cast<float>(kTileSize * coordinate);
+}
 
 } // namespace
 
-void Form1::comStart_Click() { level_.EditMode = PlaceStart; }
+void Form1::comStart_Click() {
+    level_.EditMode = PlaceStart;
+}
 
-void Form1::comEnd_Click() { level_.EditMode = PlaceEnd; }
+void Form1::comEnd_Click() {
+    level_.EditMode = PlaceEnd;
+}
 
 void Form1::drawMarkers() {
     DrawStart(PicMap->surface(), Anchor(level_.StartX), Anchor(level_.StartY));
@@ -36,8 +47,8 @@ void Form1::drawMarkers() {
 }
 
 void Form1::comClear_Click() {
-    if (ui_.ShowMessage(QStringLiteral("Are you sure?"), QStringLiteral("Clear Map"), Icon::Question,
-                        Buttons::YesNo) == Answer::No) {
+    if (ui_.ShowMessage(QStringLiteral("Are you sure?"), QStringLiteral("Clear Map"),
+                        Icon::Question, Buttons::YesNo) == Answer::No) {
         return;
     }
     level_.Map.bytes.fill(static_cast<std::uint8_t>(level_.CurrentColor));
@@ -51,7 +62,9 @@ void Form1::comRedraw_Click() {
     PicMap->showChanges();
 }
 
-void Form1::comQuit_Click() { ui_.EndProgram(); }
+void Form1::comQuit_Click() {
+    ui_.EndProgram();
+}
 
 void Form1::optColor_Click(qint16 index) {
     swatches_->SetSwatchColor(Swatch::Current, colorOf(index));
@@ -61,7 +74,8 @@ void Form1::optColor_Click(qint16 index) {
 // A face set to Black shows black at once, as the stored value is.
 void Form1::picBox_Click(qint16 face) {
     swatches_->SetSwatchColor(FaceSwatch(face), colorOf(level_.CurrentColor));
-    level_.CubeColor[static_cast<std::size_t>(face)] = static_cast<std::uint8_t>(level_.CurrentColor);
+    level_.CubeColor[static_cast<std::size_t>(face)] =
+        static_cast<std::uint8_t>(level_.CurrentColor);
 }
 
 void Form1::comLoad_Click() {
@@ -106,8 +120,8 @@ void Form1::comSave_Click() {
         return;
     }
     if (!IsPlaced(level_.EndX)) {
-        ui_.ShowMessage(QStringLiteral("Place the Endpoint, Stoopid!"), QStringLiteral("Cannot save"),
-                        Icon::Critical, Buttons::Ok);
+        ui_.ShowMessage(QStringLiteral("Place the Endpoint, Stoopid!"),
+                        QStringLiteral("Cannot save"), Icon::Critical, Buttons::Ok);
         return;
     }
     ui_.SetDialogFileName(QString());

@@ -28,7 +28,9 @@ QMessageBox::Icon ToQt(UiServices::Icon icon) {
 
 QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
 
-QtUiServices::~QtUiServices() { delete dialog_.data(); }
+QtUiServices::~QtUiServices() {
+    delete dialog_.data();
+}
 
 UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString& title, Icon icon,
                                              Buttons buttons) {
@@ -44,15 +46,25 @@ UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString&
     return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
 }
 
-void QtUiServices::SetDialogFileName(const QString& fileName) { fileName_ = fileName; }
+void QtUiServices::SetDialogFileName(const QString& fileName) {
+    fileName_ = fileName;
+}
 
-void QtUiServices::ShowOpenDialog() { ShowDialog(false); }
+void QtUiServices::ShowOpenDialog() {
+    ShowDialog(false);
+}
 
-void QtUiServices::ShowSaveDialog() { ShowDialog(true); }
+void QtUiServices::ShowSaveDialog() {
+    ShowDialog(true);
+}
 
-QString QtUiServices::DialogFileName() const { return fileName_; }
+QString QtUiServices::DialogFileName() const {
+    return fileName_;
+}
 
-void QtUiServices::EndProgram() { QCoreApplication::exit(0); }
+void QtUiServices::EndProgram() {
+    QCoreApplication::exit(0);
+}
 
 void QtUiServices::ShowDialog(bool save) {
     if (!dialog_) {

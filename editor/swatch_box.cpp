@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <array>
 
 namespace {
@@ -25,7 +24,9 @@ constexpr std::array<NamedColor, 8> kColorNames{{
     {{255, 255, 255}, "White"},
 }};
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToQColor(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 } // namespace
 
@@ -67,8 +68,8 @@ void SwatchBox::click() {
 
 void SwatchBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor border = hasFocus() ? palette().color(QPalette::Highlight)
-                                     : palette().color(QPalette::Shadow);
+    const QColor border =
+        hasFocus() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Shadow);
     painter.fillRect(rect(), border);
     const QColor inside = color_ ? ToQColor(*color_) : palette().color(QPalette::Window);
     painter.fillRect(rect().adjusted(1, 1, -1, -1), inside);
@@ -81,7 +82,8 @@ void SwatchBox::mousePressEvent(QMouseEvent* event) {
 
 void SwatchBox::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = std::exchange(pressed_, false);
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         click();
     }
     event->accept();

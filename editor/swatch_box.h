@@ -3,7 +3,6 @@
 #include "rgb.h"
 
 #include <QWidget>
-
 #include <optional>
 
 // A colour swatch: a flat box with a one-pixel border whose inside shows one

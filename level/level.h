@@ -58,10 +58,14 @@ struct Level {
 void SetStartupValues(Level& level);
 
 // The colour of a colour index, 0 <= index <= 700. Every index from 8 up is black.
-inline Rgb LookUpColor(const Level& level, std::size_t index) { return level.ColorTable[index]; }
+inline Rgb LookUpColor(const Level& level, std::size_t index) {
+    return level.ColorTable[index];
+}
 
 // True when the marker with this column is placed.
-inline constexpr bool IsPlaced(std::uint8_t column) { return column != NOT_PLACED; }
+inline constexpr bool IsPlaced(std::uint8_t column) {
+    return column != NOT_PLACED;
+}
 
 // True when both coordinates name a tile of the map.
 inline constexpr bool IsOnMap(std::uint8_t x, std::uint8_t y) {

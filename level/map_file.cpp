@@ -4,7 +4,6 @@
 #include "save_file.h"
 
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +18,7 @@ FileDescriptor OpenForReading(const std::string& path, int& error) {
         error = errno;
         return file;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file.get(), &st) != 0) {
         error = errno;
         return FileDescriptor();

@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <utility>
-
 #include <unistd.h>
+#include <utility>
 
 // Owns a POSIX file descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -39,4 +38,6 @@ private:
 };
 
 // The system's words for an errno value, such as "No such file or directory".
-inline std::string SystemReason(int error) { return std::generic_category().message(error); }
+inline std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}

@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <random>
 #include <string>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +38,7 @@ std::string BaseNameOf(const std::string& path) {
 // Follows symbolic links at path (also dangling ones) to the file they name.
 PathResult FollowLinks(std::string path) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             return errno == ENOENT ? PathResult{path, 0} : PathResult{path, errno};
         }
@@ -125,7 +124,9 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-SaveResult Failure(int error) { return {false, SystemReason(error)}; }
+SaveResult Failure(int error) {
+    return {false, SystemReason(error)};
+}
 
 } // namespace
 
@@ -136,7 +137,7 @@ SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint
     }
     const std::string& target = resolved.path;
 
-    struct stat old{};
+    struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         return Failure(EISDIR);

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-
 #include <memory>
 
 // Sends a mouse event straight to the canvas, as Qt does while the canvas holds

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
-
 #include <functional>
 
 using Answer = UiServices::Answer;
@@ -17,7 +16,9 @@ using Icon = UiServices::Icon;
 
 namespace {
 
-QString Unsaved() { return QStringLiteral("You have not saved changes, are you sure?"); }
+QString Unsaved() {
+    return QStringLiteral("You have not saved changes, are you sure?");
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -116,14 +117,16 @@ void TestForm1Commands::messageBoxes_data() {
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("buttons");
 
-    QTest::newRow("CLEAR") << Scenario([](Form1& f, ScriptedUi&, const QString&) {
-        f.comClear_Click();
-    }) << QStringLiteral("Are you sure?") << QStringLiteral("Clear Map") << int(Icon::Question)
-                           << int(Buttons::YesNo);
-    QTest::newRow("LOAD with unsaved changes") << Scenario([](Form1& f, ScriptedUi&, const QString&) {
-        f.PicMap_MouseMove(1, 0, 5, 5);
-        f.comLoad_Click();
-    }) << Unsaved() << QStringLiteral("Load Map") << int(Icon::Warning) << int(Buttons::YesNo);
+    QTest::newRow("CLEAR") << Scenario(
+                                  [](Form1& f, ScriptedUi&, const QString&) { f.comClear_Click(); })
+                           << QStringLiteral("Are you sure?") << QStringLiteral("Clear Map")
+                           << int(Icon::Question) << int(Buttons::YesNo);
+    QTest::newRow("LOAD with unsaved changes")
+        << Scenario([](Form1& f, ScriptedUi&, const QString&) {
+               f.PicMap_MouseMove(1, 0, 5, 5);
+               f.comLoad_Click();
+           })
+        << Unsaved() << QStringLiteral("Load Map") << int(Icon::Warning) << int(Buttons::YesNo);
     QTest::newRow("LOAD of another file type")
         << Scenario([](Form1& f, ScriptedUi& ui, const QString& dir) {
                const QString file = dir + QStringLiteral("/other.map");
@@ -132,16 +135,17 @@ void TestForm1Commands::messageBoxes_data() {
                f.comLoad_Click();
            })
         << QStringLiteral("Unknown filetype") << QString() << int(Icon::None) << int(Buttons::Ok);
-    QTest::newRow("SAVE without a start") << Scenario([](Form1& f, ScriptedUi&, const QString&) {
-        f.comSave_Click();
-    }) << QStringLiteral("Place the Startingpont, Stoopid!") << QStringLiteral("Cannot save")
-                                          << int(Icon::Critical) << int(Buttons::Ok);
+    QTest::newRow("SAVE without a start")
+        << Scenario([](Form1& f, ScriptedUi&, const QString&) { f.comSave_Click(); })
+        << QStringLiteral("Place the Startingpont, Stoopid!") << QStringLiteral("Cannot save")
+        << int(Icon::Critical) << int(Buttons::Ok);
     QTest::newRow("SAVE without an end") << Scenario([](Form1& f, ScriptedUi&, const QString&) {
         f.comStart_Click();
         f.PicMap_MouseUp(1, 0, 5, 5);
         f.comSave_Click();
-    }) << QStringLiteral("Place the Endpoint, Stoopid!") << QStringLiteral("Cannot save")
-                                         << int(Icon::Critical) << int(Buttons::Ok);
+    }) << QStringLiteral("Place the Endpoint, Stoopid!")
+                                         << QStringLiteral("Cannot save") << int(Icon::Critical)
+                                         << int(Buttons::Ok);
     QTest::newRow("SAVE without a start, end placed")
         << Scenario([](Form1& f, ScriptedUi&, const QString&) {
                f.comEnd_Click();
@@ -150,10 +154,12 @@ void TestForm1Commands::messageBoxes_data() {
            })
         << QStringLiteral("Place the Startingpont, Stoopid!") << QStringLiteral("Cannot save")
         << int(Icon::Critical) << int(Buttons::Ok);
-    QTest::newRow("close with unsaved changes") << Scenario([](Form1& f, ScriptedUi&, const QString&) {
-        f.PicMap_MouseMove(1, 0, 5, 5);
-        f.close();
-    }) << Unsaved() << QStringLiteral("Quit") << int(Icon::Warning) << int(Buttons::YesNo);
+    QTest::newRow("close with unsaved changes")
+        << Scenario([](Form1& f, ScriptedUi&, const QString&) {
+               f.PicMap_MouseMove(1, 0, 5, 5);
+               f.close();
+           })
+        << Unsaved() << QStringLiteral("Quit") << int(Icon::Warning) << int(Buttons::YesNo);
 }
 
 void TestForm1Commands::messageBoxes() {
@@ -216,35 +222,52 @@ void TestForm1Commands::unsavedAfterCommand_data() {
     const auto row = [](const char* name, Scenario command, bool after) {
         QTest::newRow(name) << command << after;
     };
-    row("CLEAR", [](Form1& f, ScriptedUi&, const QString&) { f.comClear_Click(); }, true);
-    row("face colour", [](Form1& f, ScriptedUi&, const QString&) { f.picBox_Click(3); }, true);
-    row("colour choice", [](Form1& f, ScriptedUi&, const QString&) { f.optColor_Click(2); }, true);
-    row("PLACE START", [](Form1& f, ScriptedUi&, const QString&) { f.comStart_Click(); }, true);
-    row("REFRESH", [](Form1& f, ScriptedUi&, const QString&) { f.comRedraw_Click(); }, true);
-    row("saved", [](Form1& f, ScriptedUi& ui, const QString& dir) {
-        PlaceBoth(f, {5, 5}, {40, 40});
-        ui.choose(dir + QStringLiteral("/saved.map"));
-        f.comSave_Click();
-    }, false);
-    row("save failed", [](Form1& f, ScriptedUi& ui, const QString& dir) {
-        PlaceBoth(f, {5, 5}, {40, 40});
-        ui.choose(dir + QStringLiteral("/no/such/folder/saved.map"));
-        f.comSave_Click();
-    }, true);
-    row("wrong magic", [](Form1& f, ScriptedUi& ui, const QString& dir) {
-        const QString file = dir + QStringLiteral("/text.map");
-        WriteAll(file, QByteArray(300, 'x'));
-        ui.choose(file);
-        f.comLoad_Click();
-    }, true);
-    row("loaded", [](Form1& f, ScriptedUi& ui, const QString& dir) {
-        const QString file = dir + QStringLiteral("/good.map");
-        Level level;
-        SetStartupValues(level);
-        WriteAll(file, Record(level));
-        ui.choose(file);
-        f.comLoad_Click();
-    }, false);
+    row(
+        "CLEAR", [](Form1& f, ScriptedUi&, const QString&) { f.comClear_Click(); }, true);
+    row(
+        "face colour", [](Form1& f, ScriptedUi&, const QString&) { f.picBox_Click(3); }, true);
+    row(
+        "colour choice", [](Form1& f, ScriptedUi&, const QString&) { f.optColor_Click(2); }, true);
+    row(
+        "PLACE START", [](Form1& f, ScriptedUi&, const QString&) { f.comStart_Click(); }, true);
+    row(
+        "REFRESH", [](Form1& f, ScriptedUi&, const QString&) { f.comRedraw_Click(); }, true);
+    row(
+        "saved",
+        [](Form1& f, ScriptedUi& ui, const QString& dir) {
+            PlaceBoth(f, {5, 5}, {40, 40});
+            ui.choose(dir + QStringLiteral("/saved.map"));
+            f.comSave_Click();
+        },
+        false);
+    row(
+        "save failed",
+        [](Form1& f, ScriptedUi& ui, const QString& dir) {
+            PlaceBoth(f, {5, 5}, {40, 40});
+            ui.choose(dir + QStringLiteral("/no/such/folder/saved.map"));
+            f.comSave_Click();
+        },
+        true);
+    row(
+        "wrong magic",
+        [](Form1& f, ScriptedUi& ui, const QString& dir) {
+            const QString file = dir + QStringLiteral("/text.map");
+            WriteAll(file, QByteArray(300, 'x'));
+            ui.choose(file);
+            f.comLoad_Click();
+        },
+        true);
+    row(
+        "loaded",
+        [](Form1& f, ScriptedUi& ui, const QString& dir) {
+            const QString file = dir + QStringLiteral("/good.map");
+            Level level;
+            SetStartupValues(level);
+            WriteAll(file, Record(level));
+            ui.choose(file);
+            f.comLoad_Click();
+        },
+        false);
 }
 
 void TestForm1Commands::unsavedAfterCommand() {
@@ -319,8 +342,8 @@ void TestForm1Commands::clearThenSaveWritesTheCurrentColour() {
     // The whole canvas is blue but for the two markers, drawn again on top.
     QCOMPARE(shown_->pixel(0, 0), (Rgb{0, 0, 255}));
     QCOMPARE(shown_->pixel(255, 255), (Rgb{0, 0, 255}));
-    QCOMPARE(shown_->pixel(16 + 7 - 6, 16 + 7), kBlack);   // start's outer ring
-    QCOMPARE(shown_->pixel(96 + 7, 48 + 7), kWhite);       // end's middle
+    QCOMPARE(shown_->pixel(16 + 7 - 6, 16 + 7), kBlack);       // start's outer ring
+    QCOMPARE(shown_->pixel(96 + 7, 48 + 7), kWhite);           // end's middle
     QCOMPARE(shown_->pixel(16 + 7, 16 + 7), (Rgb{0, 0, 255})); // inside the rings
 
     const QString file = path("blue.map");
@@ -354,8 +377,8 @@ void TestForm1Commands::loadRedrawsCanvasAndFaces() {
     QVERIFY(ui().messages.isEmpty());
     QCOMPARE(shown_->pixel(0, 0), (Rgb{255, 0, 0}));
     QCOMPARE(shown_->pixel(15, 15), (Rgb{255, 0, 0}));
-    QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack);  // start marker
-    QCOMPARE(shown_->pixel(32 + 7, 32 + 8), kWhite);  // end marker
+    QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack); // start marker
+    QCOMPARE(shown_->pixel(32 + 7, 32 + 8), kWhite); // end marker
     for (int face = 0; face < kFaceCount; ++face) {
         QCOMPARE(*form().faceSwatch(face)->color(), (face == 2 ? Rgb{0, 255, 0} : kWhite));
     }

@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <csignal>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,7 +110,8 @@ void TestForm1FileFaults::saveIntoAMissingFolder() {
     const auto& error = shown_->ui.messages.constFirst();
     QCOMPARE(error.icon, Icon::Critical);
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
-    QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")), qPrintable(error.text));
+    QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
+             qPrintable(error.text));
     QVERIFY(shown_->form->level().Unsaved);
     QVERIFY(folderEntries().isEmpty());
 }
@@ -130,7 +129,8 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     QCOMPARE(shown_->ui.messages.size(), 1);
     const auto& error = shown_->ui.messages.constFirst();
     QCOMPARE(error.title, QStringLiteral("Cannot load"));
-    QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")), qPrintable(error.text));
+    QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
+             qPrintable(error.text));
     QCOMPARE(shown_->form->level().Map(4, 4), 0);
     QVERIFY(shown_->tileIs(4, 4, kBlack));
     // Still running: the next command works.

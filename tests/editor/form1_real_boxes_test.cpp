@@ -4,8 +4,8 @@
 #include "modal_answerer.h"
 
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 
 class TestForm1RealBoxes : public QObject {
     Q_OBJECT
@@ -41,9 +41,8 @@ void TestForm1RealBoxes::enterAtClearMapAnswersYes() {
 void TestForm1RealBoxes::enterAtTheCloseQuestionClosesTheWindow() {
     form_->PicMap_MouseMove(1, 0, 10, 10);
     QString text;
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* box) {
-        text = qobject_cast<QMessageBox*>(box)->text();
-    });
+    answerer_.answerNext(Qt::Key_Return,
+                         [&](QWidget* box) { text = qobject_cast<QMessageBox*>(box)->text(); });
     QVERIFY(form_->close());
     QCOMPARE(answerer_.answered(), 1);
     QCOMPARE(text, QStringLiteral("You have not saved changes, are you sure?"));

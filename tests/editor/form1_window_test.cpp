@@ -49,8 +49,8 @@ void TestForm1Window::controlGeometry_data() {
     };
     row("PicMap", "Form1", {8, 8, 258, 258}, "");
     row("Frame1", "Form1", {272, 8, 169, 161}, "Color");
-    const char* options[] = {"0 Black", "1 Red",     "2 Green",  "3 Blue",
-                             "4 Yellow", "5 Magenta", "6 Cyan", "7 White"};
+    const char* options[] = {"0 Black",  "1 Red",     "2 Green", "3 Blue",
+                             "4 Yellow", "5 Magenta", "6 Cyan",  "7 White"};
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "optColor(" + QByteArray::number(i) + ")";
         row(name.constData(), "Frame1", {8, 24 + 16 * i, 81, 17}, options[i]);

@@ -4,7 +4,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 // Answers the next modal window by calling inspect on it and then pressing key,

@@ -49,10 +49,10 @@ void TestQtUiServices::messageBoxAnswers_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("answer");
-    QTest::newRow("Enter at Yes/No is Yes") << int(Buttons::YesNo) << int(Qt::Key_Return)
-                                            << int(Answer::Yes);
-    QTest::newRow("Escape at Yes/No is No") << int(Buttons::YesNo) << int(Qt::Key_Escape)
-                                            << int(Answer::No);
+    QTest::newRow("Enter at Yes/No is Yes")
+        << int(Buttons::YesNo) << int(Qt::Key_Return) << int(Answer::Yes);
+    QTest::newRow("Escape at Yes/No is No")
+        << int(Buttons::YesNo) << int(Qt::Key_Escape) << int(Answer::No);
     QTest::newRow("Enter at OK") << int(Buttons::Ok) << int(Qt::Key_Return) << int(Answer::Ok);
 }
 
@@ -61,9 +61,9 @@ void TestQtUiServices::messageBoxAnswers() {
     QFETCH(int, key);
     QFETCH(int, answer);
     answerer_.answerNext(Qt::Key(key));
-    const Answer got = services_->ShowMessage(QStringLiteral("Are you sure?"),
-                                              QStringLiteral("Clear Map"), Icon::Question,
-                                              Buttons(buttons));
+    const Answer got =
+        services_->ShowMessage(QStringLiteral("Are you sure?"), QStringLiteral("Clear Map"),
+                               Icon::Question, Buttons(buttons));
     QCOMPARE(answerer_.answered(), 1);
     QCOMPARE(int(got), answer);
 }
@@ -101,8 +101,8 @@ void TestQtUiServices::messageBoxShowsWhatItWasAsked() {
         QCOMPARE(box->windowTitle(), shownTitle);
         QCOMPARE(int(box->icon()), shownIcon);
         const bool yesNo = Buttons(buttons) == Buttons::YesNo;
-        QCOMPARE(box->standardButtons(),
-                 yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->standardButtons(), yesNo ? QMessageBox::Yes | QMessageBox::No
+                                               : QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
                  box->button(yesNo ? QMessageBox::Yes : QMessageBox::Ok));
     });
