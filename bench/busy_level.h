@@ -10,8 +10,7 @@
 // spread over the board, both markers placed on tiles of their own and six
 // different cube colours. A full redraw of it draws everything a redraw can.
 inline Level BusyLevel() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     std::uint32_t state = 12345;
     for (auto& tile : level.Map.bytes) {
         state = state * 1664525u + 1013904223u; // a fixed sequence, the same every run

@@ -33,10 +33,6 @@ constexpr std::array<Stroke, 6> kEndStrokes{{
     {15, 0, 0, 15, kWhite}, // the rising diagonal
 }};
 
-float Anchor(std::uint8_t coordinate) {
-    return static_cast<float>(kTileSize * coordinate);
-}
-
 } // namespace
 
 void DrawTile(const Level& level, DrawSurface& surface, int x, int y) {
@@ -64,8 +60,8 @@ void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& sw
             DrawTile(level, surface, x, y);
         }
     }
-    DrawStart(surface, Anchor(level.StartX), Anchor(level.StartY));
-    DrawEnd(surface, Anchor(level.EndX), Anchor(level.EndY));
+    DrawStart(surface, MarkerAnchor(level.StartX), MarkerAnchor(level.StartY));
+    DrawEnd(surface, MarkerAnchor(level.EndX), MarkerAnchor(level.EndY));
     for (int face = 0; face < kFaceCount; ++face) {
         swatches.SetSwatchColor(
             FaceSwatch(face), LookUpColor(level, level.CubeColor[static_cast<std::size_t>(face)]));

@@ -4,9 +4,17 @@
 #include "level.h"
 #include "swatches.h"
 
+#include <cstdint>
+
 // Drawing the level on the canvas. These only read the level; the canvas keeps
 // nothing the editor relies on, and a full redraw brings it and the six face
 // swatches back into agreement with the level.
+
+// The canvas pixel where a marker is drawn, along one axis: 16 times its stored
+// column or row. A marker not placed (255) lands at 4080, off the canvas.
+inline constexpr float MarkerAnchor(std::uint8_t coordinate) {
+    return static_cast<float>(kTileSize * coordinate);
+}
 
 // Fills tile (x, y), 0 <= x, y < 16, with the colour of its index. This wipes any
 // marker drawn on it.

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "app_info.h"
 #include "canvas_drawing.h"
+#include "level_names.h"
 #include "map_canvas.h"
 #include "pointer_editing.h"
 #include "qt_ui_services.h"
@@ -13,15 +14,12 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string_view>
 
 namespace {
 
 constexpr int kClientWidth = 446;
 constexpr int kClientHeight = 335;
-
-constexpr std::array<const char*, 8> kOptionCaptions{
-    "0 Black", "1 Red", "2 Green", "3 Blue", "4 Yellow", "5 Magenta", "6 Cyan", "7 White",
-};
 
 // The cube unfolded: the position of each face's swatch in Frame2, by face number.
 constexpr std::array<QPoint, kFaceCount> kFacePositions{{
@@ -33,12 +31,8 @@ constexpr std::array<QPoint, kFaceCount> kFacePositions{{
     {48, 104}, // 5 Bottom
 }};
 
-constexpr std::array<const char*, kFaceCount> kFaceNames{
-    "Top", "Left", "Back", "Right", "Front", "Bottom",
-};
-
-QString Latin1(const char* text) {
-    return QString::fromLatin1(text);
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -100,9 +94,8 @@ void Form1::createColorFrame() {
     Frame1->setGeometry(272, 8, 169, 161);
 
     optColorGroup = new QButtonGroup(this);
-    for (int i = 0; i < 8; ++i) {
-        auto* option =
-            new QRadioButton(Latin1(kOptionCaptions[static_cast<std::size_t>(i)]), Frame1);
+    for (int i = 0; i < kColorCount; ++i) {
+        auto* option = new QRadioButton(Latin1(OptionCaption(i)), Frame1);
         option->setObjectName(QStringLiteral("optColor(%1)").arg(i));
         option->setGeometry(8, 24 + 16 * i, 81, 17);
         optColorGroup->addButton(option, i);
@@ -125,8 +118,8 @@ void Form1::createCubeFrame() {
         const auto f = static_cast<std::size_t>(face);
         auto* box = new SwatchBox(true, Frame2);
         box->setObjectName(QStringLiteral("picBox(%1)").arg(face));
-        box->setToolTip(Latin1(kFaceNames[f]));
-        box->setAccessibleName(Latin1(kFaceNames[f]));
+        box->setToolTip(Latin1(FaceName(face)));
+        box->setAccessibleName(Latin1(FaceName(face)));
         box->setGeometry(QRect(kFacePositions[f], QSize(33, 33)));
         picBox[f] = box;
     }

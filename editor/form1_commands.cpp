@@ -27,10 +27,6 @@ QString Reason(const std::string& reason) {
     return QString::fromLocal8Bit(reason);
 }
 
-float Anchor(std::uint8_t coordinate) {
-    return static_cast<float>(kTileSize * coordinate);
-}
-
 } // namespace
 
 void Form1::comStart_Click() {
@@ -42,8 +38,8 @@ void Form1::comEnd_Click() {
 }
 
 void Form1::drawMarkers() {
-    DrawStart(PicMap->surface(), Anchor(level_.StartX), Anchor(level_.StartY));
-    DrawEnd(PicMap->surface(), Anchor(level_.EndX), Anchor(level_.EndY));
+    DrawStart(PicMap->surface(), MarkerAnchor(level_.StartX), MarkerAnchor(level_.StartY));
+    DrawEnd(PicMap->surface(), MarkerAnchor(level_.EndX), MarkerAnchor(level_.EndY));
 }
 
 void Form1::comClear_Click() {

@@ -1,5 +1,7 @@
 #include "map_canvas.h"
 
+#include "pointer_editing.h"
+
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,13 +16,13 @@ constexpr int kSide = CanvasImage::kWidth + 2 * MapCanvas::kBorder;
 qint16 ButtonBits(Qt::MouseButtons buttons) {
     qint16 bits = 0;
     if (buttons & Qt::LeftButton) {
-        bits |= 1;
+        bits |= kLeftButton;
     }
     if (buttons & Qt::RightButton) {
-        bits |= 2;
+        bits |= kRightButton;
     }
     if (buttons & Qt::MiddleButton) {
-        bits |= 4;
+        bits |= kMiddleButton;
     }
     return bits;
 }

@@ -1,28 +1,13 @@
 #include "swatch_box.h"
 
+#include "level_names.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <array>
 
 namespace {
-
-struct NamedColor {
-    Rgb rgb;
-    const char* name;
-};
-
-constexpr std::array<NamedColor, 8> kColorNames{{
-    {{0, 0, 0}, "Black"},
-    {{255, 0, 0}, "Red"},
-    {{0, 255, 0}, "Green"},
-    {{0, 0, 255}, "Blue"},
-    {{255, 255, 0}, "Yellow"},
-    {{255, 0, 255}, "Magenta"},
-    {{0, 255, 255}, "Cyan"},
-    {{255, 255, 255}, "White"},
-}};
 
 QColor ToQColor(Rgb c) {
     return QColor(c.r, c.g, c.b);
@@ -52,9 +37,10 @@ QString SwatchBox::colorDescription() const {
     if (!color_) {
         return {};
     }
-    for (const auto& named : kColorNames) {
+    for (const NamedColor& named : kNamedColors) {
         if (named.rgb == *color_) {
-            return QString::fromLatin1(named.name);
+            return QString::fromLatin1(named.name.data(),
+                                       static_cast<qsizetype>(named.name.size()));
         }
     }
     return QStringLiteral("RGB %1, %2, %3").arg(color_->r).arg(color_->g).arg(color_->b);

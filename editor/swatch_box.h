@@ -18,7 +18,7 @@ public:
     std::optional<Rgb> color() const { return color_; }
     bool isClickable() const { return clickable_; }
 
-    // The colour's name ("Black" .. "White") or its RGB values, for screen readers.
+    // The name of one of the eight colours, or its RGB values, for screen readers.
     QString colorDescription() const;
 
     // Emits clicked(), as a left click does.

@@ -88,8 +88,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 // The level held before the load: every field unlike the start-up values and
 // unlike the zeros a careless reader might leave.
 Level LevelBeforeLoading() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     for (std::size_t i = 0; i < level.Map.bytes.size(); ++i) {
         level.Map.bytes[i] = static_cast<std::uint8_t>(i % 8);
     }

@@ -260,7 +260,7 @@ void RunEvent(Session& s, ByteReader& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ByteReader input({data, size});
     Session session;
-    SetStartupValues(session.level);
+    session.level = StartupLevel();
     session.canvas->image.TakeDirtyRect();
     while (!input.done()) {
         RunEvent(session, input);

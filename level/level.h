@@ -14,9 +14,10 @@ inline constexpr std::int16_t PlaceEnd = 3;   // move the end tile under the poi
 // A marker whose column holds this value is not placed; its row is not looked at.
 inline constexpr std::uint8_t NOT_PLACED = 255;
 
-inline constexpr int kMapSize = 16;  // tiles across and down
-inline constexpr int kTileSize = 16; // pixels across and down one tile
-inline constexpr int kFaceCount = 6; // Top, Left, Back, Right, Front, Bottom
+inline constexpr int kMapSize = 16;   // tiles across and down
+inline constexpr int kTileSize = 16;  // pixels across and down one tile
+inline constexpr int kFaceCount = 6;  // faces of the cube, named in level_names.h
+inline constexpr int kColorCount = 8; // colour indexes with a colour of their own, 0..7
 inline constexpr std::size_t kColorTableSize = 701;
 
 // The 16 by 16 tiles as one run of 256 colour indexes, row after row, each row
@@ -38,7 +39,7 @@ struct TileMap {
 // are what a map file holds; the rest lives only in memory.
 //
 // A default-constructed Level is all zeros; SetStartupValues gives it the
-// values the editor starts with.
+// values the editor starts with, and StartupLevel returns one that has them.
 struct Level {
     bool Unsaved = false; // an accepted pointer edit since start-up, save or load
     TileMap Map;
@@ -56,6 +57,9 @@ struct Level {
 // cube faces white (7), no start and no end, painting in white, nothing unsaved,
 // and the colour table with its eight colours and black everywhere else.
 void SetStartupValues(Level& level);
+
+// A level with its start-up values, as SetStartupValues leaves one.
+Level StartupLevel();
 
 // The colour of a colour index, 0 <= index <= 700. Every index from 8 up is black.
 inline Rgb LookUpColor(const Level& level, std::size_t index) {

@@ -1,24 +1,26 @@
 #include "map_dump.h"
 
+#include "level_names.h"
 #include "map_report.h"
 
 #include <cstddef>
 #include <iomanip>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 constexpr int kLabelWidth = 8;
 constexpr int kValueWidth = 3;
 
-void PutLabel(std::ostream& out, const char* label) {
+void PutLabel(std::ostream& out, std::string_view label) {
     out << std::left << std::setw(kLabelWidth) << label << std::right;
 }
 
 void PutFace(std::ostream& out, int face, std::uint8_t index) {
     PutLabel(out, FaceName(face));
     out << int{index};
-    if (const char* name = ColorName(index)) {
+    if (const std::string_view name = ColorName(index); !name.empty()) {
         out << ' ' << name << '\n';
     } else {
         out << " (shown black)\n";

@@ -1,5 +1,7 @@
 #include "map_report.h"
 
+#include "level_names.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -7,12 +9,7 @@
 
 namespace {
 
-constexpr int kLastColor = 7;
-
-constexpr std::array<const char*, kFaceCount> kFaceNames{"Top",   "Left",  "Back",
-                                                         "Right", "Front", "Bottom"};
-constexpr std::array<const char*, kLastColor + 1> kColorNames{
-    "Black", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan", "White"};
+constexpr int kLastColor = kColorCount - 1;
 
 // Built in a buffer: GCC 12 warns falsely (-Wrestrict) on the same text made by
 // adding strings.
@@ -96,8 +93,7 @@ std::vector<std::string> FindOddities(const Level& level) {
 }
 
 CheckOutcome CheckMapFile(const std::string& path) {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     const MapReadResult result = ReadMapFile(path, level);
     if (!result.loaded()) {
         return {path + ": " + DescribeReadFailure(result), false};
@@ -111,13 +107,4 @@ CheckOutcome CheckMapFile(const std::string& path) {
         line += "; " + oddities[i];
     }
     return {line, false};
-}
-
-const char* FaceName(int face) {
-    return kFaceNames.at(static_cast<std::size_t>(face));
-}
-
-const char* ColorName(int index) {
-    return index >= 0 && index <= kLastColor ? kColorNames[static_cast<std::size_t>(index)]
-                                             : nullptr;
 }

@@ -31,9 +31,3 @@ struct CheckOutcome {
 
 // Reads the file with the editor's own reader and says what it found.
 CheckOutcome CheckMapFile(const std::string& path);
-
-// "Top", "Left", "Back", "Right", "Front", "Bottom" for faces 0 to 5.
-const char* FaceName(int face);
-
-// "Black" to "White" for 0 to 7; nullptr for any other index.
-const char* ColorName(int index);

@@ -19,8 +19,7 @@ void ReportError(std::ostream& err, const std::string& file, const std::string& 
 
 // The level in the file, or nothing after reporting why not.
 std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     const MapReadResult result = ReadMapFile(path, level);
     if (!result.loaded()) {
         ReportError(err, path, DescribeReadFailure(result));

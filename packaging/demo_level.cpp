@@ -3,6 +3,7 @@
 // reach them, and writes a picture of the window to OUTPUT.png.
 
 #include "form1.h"
+#include "pointer_editing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr qint16 kLeftButton = 1;
 constexpr qint16 kNoShift = 0;
 
 // The board, row by row: a digit is the colour index of that tile, '.' leaves

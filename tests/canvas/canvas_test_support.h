@@ -41,12 +41,6 @@ inline constexpr Rgb kYellow{255, 255, 0};
 inline constexpr std::array<Rgb, 8> kPalette{
     {kBlack, kRed, kGreen, kBlue, kYellow, {255, 0, 255}, {0, 255, 255}, kWhite}};
 
-inline Level StartupLevel() {
-    Level level;
-    SetStartupValues(level);
-    return level;
-}
-
 // Names the instances of a table of cases after the row's name field.
 template <typename Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     return info.param.name;

@@ -96,8 +96,7 @@ void TestForm1Commands::cleanup() {
 
 // A map with a red (0, 0), the start on (1, 1), the end on (2, 2) and Back green.
 QString TestForm1Commands::validMapFile() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.Map(0, 0) = 1;
     level.StartX = level.StartY = 1;
     level.EndX = level.EndY = 2;
@@ -261,8 +260,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
         "loaded",
         [](Form1& f, ScriptedUi& ui, const QString& dir) {
             const QString file = dir + QStringLiteral("/good.map");
-            Level level;
-            SetStartupValues(level);
+            Level level = StartupLevel();
             WriteAll(file, Record(level));
             ui.choose(file);
             f.comLoad_Click();

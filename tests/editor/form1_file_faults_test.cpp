@@ -71,8 +71,7 @@ void TestForm1FileFaults::placeMarkersAndPaint() {
 // on a disk that fills up; the child reports through its exit code.
 void TestForm1FileFaults::diskFillingUpDuringSave() {
     const QString file = dir_->filePath(QStringLiteral("level.map"));
-    Level old;
-    SetStartupValues(old);
+    Level old = StartupLevel();
     old.StartX = old.StartY = old.EndX = old.EndY = 3;
     QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
     const QByteArray before = ReadAll(file);
@@ -118,8 +117,7 @@ void TestForm1FileFaults::saveIntoAMissingFolder() {
 
 void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     const QString file = dir_->filePath(QStringLiteral("level.map"));
-    Level saved;
-    SetStartupValues(saved);
+    Level saved = StartupLevel();
     saved.Map(4, 4) = 5;
     QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), saved));
     shown_->ui.choose(file);

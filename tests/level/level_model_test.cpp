@@ -15,14 +15,8 @@ using level_test::CaseName;
 using level_test::EditingLevel;
 using level_test::SameLevel;
 
-// Starting from a level that is dirty in every field shows that start-up sets
-// each one rather than relying on a freshly constructed record.
-TEST(StartupLevel, ResetsEveryFieldOfADirtyLevel) {
-    Level level = EditingLevel();
-    level.ColorTable.fill(Rgb{9, 9, 9});
-
-    SetStartupValues(level);
-
+// Every field at its start-up value, written out field by field.
+Level ExpectedStartupLevel() {
     Level expected;
     expected.Unsaved = false;
     expected.Map.bytes.fill(0);
@@ -41,7 +35,22 @@ TEST(StartupLevel, ResetsEveryFieldOfADirtyLevel) {
     expected.StartY = 255;
     expected.EndX = 255;
     expected.EndY = 255;
-    EXPECT_TRUE(SameLevel(expected, level));
+    return expected;
+}
+
+// Starting from a level that is dirty in every field shows that start-up sets
+// each one rather than relying on a freshly constructed record.
+TEST(StartupLevel, ResetsEveryFieldOfADirtyLevel) {
+    Level level = EditingLevel();
+    level.ColorTable.fill(Rgb{9, 9, 9});
+
+    SetStartupValues(level);
+
+    EXPECT_TRUE(SameLevel(ExpectedStartupLevel(), level));
+}
+
+TEST(StartupLevel, ReturnsALevelWithEveryStartupValue) {
+    EXPECT_TRUE(SameLevel(ExpectedStartupLevel(), StartupLevel()));
 }
 
 struct ColorCase {

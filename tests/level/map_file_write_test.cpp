@@ -38,8 +38,7 @@ private:
 };
 
 TEST_F(MapFileWriteTest, WritesTheStartupLevelAsTheExactRecord) {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.StartX = 0;
     level.StartY = 0;
     level.EndX = 15;

@@ -10,8 +10,7 @@ namespace level_test {
 // A level in the middle of editing: every field away from its start-up value,
 // and a colour table entry changed so that any rewrite of the table shows.
 inline Level EditingLevel() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.Unsaved = true;
     level.EditMode = PlaceStart;
     level.CurrentColor = 3;
@@ -32,8 +31,7 @@ inline Level EditingLevel() {
 // A finished level whose cube colours, markers and tiles all differ from
 // EditingLevel's.
 inline Level SavedLevel() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.CubeColor = {6, 5, 4, 0, 2, 1};
     level.StartX = 0;
     level.StartY = 15;

@@ -148,8 +148,7 @@ private:
 
 // A level whose markers both stand on the board and whose colours are all 0-7.
 inline Level GoodLevel() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.StartX = 0;
     level.StartY = 0;
     level.EndX = 15;

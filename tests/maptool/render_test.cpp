@@ -27,8 +27,7 @@ CanvasImage EditorPicture(const Level& level) {
 
 // Tiles in every colour, three values the editor shows black, and both markers.
 Level MarkedLevel() {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
             level.Map(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 8);

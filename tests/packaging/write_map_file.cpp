@@ -11,8 +11,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: write-map-file PATH\n", stderr);
         return 2;
     }
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.StartX = 1;
     level.StartY = 2;
     level.EndX = 14;
