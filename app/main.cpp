@@ -1,6 +1,7 @@
 // kubrel-editor: opens the level editor's window and runs it until it closes.
 
 #include "form1.h"
+#include "kubrel_config.h"
 
 #include <QApplication>
 #include <QIcon>

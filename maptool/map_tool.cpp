@@ -1,6 +1,7 @@
 #include "map_tool.h"
 
 #include "command_line.h"
+#include "kubrel_config.h"
 #include "map_dump.h"
 #include "map_file.h"
 #include "map_render.h"

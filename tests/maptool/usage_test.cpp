@@ -1,6 +1,7 @@
 // kubrel-map's command line: --help and --version, and every usage error
 // answered with the usage on standard error and status 2.
 
+#include "kubrel_config.h"
 #include "map_tool_runner.h"
 
 namespace maptool_test {
