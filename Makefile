@@ -1,14 +1,17 @@
 # Front door for newcomers: each target installs the Debian packages it needs
-# when they are missing, configures into build/ and builds before it runs.
+# when they are missing, configures and builds before it runs. Configuring,
+# building and testing go through the named presets of CMakePresets.json:
+# make test PRESET=sanitize runs the sanitizer build's tests, as CI does.
 
-BUILD_DIR  ?= build
-BUILD_TYPE ?= RelWithDebInfo
+PRESET     ?= default
+# The preset's binary folder: build/ for default, build-NAME/ for the others.
+BUILD_DIR  := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 # Packages for building, testing and running the editor.
 DEPS := cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
-        libbenchmark-dev fonts-dejavu-core \
+        libbenchmark-dev fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth dpkg-dev file
 
@@ -28,29 +31,35 @@ define install-missing
 	fi
 endef
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run clean format
 
 all: build
 
 deps:
 	$(call install-missing,$(DEPS))
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+$(BUILD_DIR)/CMakeCache.txt: CMakePresets.json
+	cmake --preset $(PRESET) $(CMAKE_ARGS)
 
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/bin/kubrel-editor
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Formats every tracked C++ file with the repository's .clang-format; the test
+# suite checks that nothing differs from it (tools/format.sh).
+format:
+	$(call install-missing,clang-format git)
+	tools/format.sh fix
 
 # Installs the editor and its desktop files under $(PREFIX), inside $(DESTDIR)
 # when that is set: make install PREFIX=/usr DESTDIR=/tmp/stage

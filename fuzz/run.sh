@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in build-fuzz/ and runs each for a bounded time
+# Builds the libFuzzer targets in build-fuzz/ (the fuzz preset) and runs each for a bounded time
 # on a scratch copy of its seed corpus, so the corpus in the repository never
 # grows by itself. Fails when any target crashes, trips a sanitizer or breaks one
 # of its checks; the input that did it is kept in fuzz/crashes/.
@@ -20,12 +20,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz=$root/fuzz
 build=$root/build-fuzz
 
+# The fuzz preset of CMakePresets.json: clang, KUBREL_FUZZ, no tests or benchmarks.
+cd "$root"
 if ! grep -qs '^KUBREL_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DKUBREL_FUZZ=ON \
-        -DBUILD_TESTING=OFF -DKUBREL_BUILD_BENCH=OFF
+    cmake --preset fuzz
 fi
-cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target fuzzers
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kubrel-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
