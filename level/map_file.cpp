@@ -1,38 +1,14 @@
 #include "map_file.h"
 
 #include "posix_file.h"
+#include "regular_file.h"
 #include "save_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Opens path for reading. Opening does not wait on a FIFO without a writer, and
-// a folder is refused here with the reason the system gives for reading one.
-FileDescriptor OpenForReading(const std::string& path, int& error) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid()) {
-        error = errno;
-        return file;
-    }
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0) {
-        error = errno;
-        return FileDescriptor();
-    }
-    if (S_ISDIR(st.st_mode)) {
-        error = EISDIR;
-        return FileDescriptor();
-    }
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
-    return file;
-}
 
 // Reads up to buffer.size() bytes from the start; returns the count, or -errno.
 long ReadUpTo(int fd, std::span<std::uint8_t> buffer) {
@@ -56,14 +32,13 @@ long ReadUpTo(int fd, std::span<std::uint8_t> buffer) {
 } // namespace
 
 MapReadResult ReadMapFile(const std::string& path, Level& level) {
-    int error = 0;
-    FileDescriptor file = OpenForReading(path, error);
-    if (!file.valid()) {
-        return {MapReadStatus::CannotRead, 0, SystemReason(error)};
+    OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened.ok()) {
+        return {MapReadStatus::CannotRead, 0, std::move(opened.reason)};
     }
     MapRecord buffer{};
-    const long got = ReadUpTo(file.get(), buffer);
-    file.close();
+    const long got = ReadUpTo(opened.file.get(), buffer);
+    opened.file.close();
     if (got < 0) {
         return {MapReadStatus::CannotRead, 0, SystemReason(static_cast<int>(-got))};
     }
@@ -73,6 +48,6 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
 
 MapWriteResult WriteMapFile(const std::string& path, const Level& level) {
     const MapRecord record = EncodeRecord(level);
-    SaveResult saved = SaveFileAtomically(path, record);
+    SaveResult saved = SaveFile(path, record);
     return {saved.ok, std::move(saved.reason)};
 }

@@ -59,16 +59,30 @@ MapRecord EncodeRecord(const Level& level);
 // other outcome the level is left untouched.
 MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 
-// Reads the map file at path into the level. Reads at most MAP_FILE_SIZE bytes
-// and never past the end of the file. The level changes only when the result is
-// Loaded, and then only in Map, CubeColor, StartX, StartY, EndX and EndY. The file
-// is closed before the function returns.
+// Reads the map file at path into the level. Only a regular file is read, after
+// following symbolic links: a folder is CannotRead with "Is a directory", and a
+// FIFO, socket or device node CannotRead with "Not a regular file", refused at
+// once, never opened and without a byte read, so no other program can keep
+// the read waiting. Reads at most MAP_FILE_SIZE bytes and never past the end
+// of the file. The level changes only when the result is Loaded, and then only
+// in Map, CubeColor, StartX, StartY, EndX and EndY. The file is closed before
+// the function returns.
 MapReadResult ReadMapFile(const std::string& path, Level& level);
 
-// Saves the level's record to path without ever destroying the old file: the
-// bytes go to a new file in the same folder, which is flushed to disk and then
-// renamed over the target, so an existing map is replaced whole or not at all.
-// A symbolic link is followed and the file it names is replaced; an existing
-// file keeps its permission bits. On failure no temporary file is left behind,
-// the target is untouched and the reason is returned. The level is only read.
+// Saves the level's record to path under the rules of SaveFile (save_file.h),
+// which never change what the file system protects:
+// - an existing map that this user may not write is refused with the system's
+//   reason ("Permission denied"; "Read-only file system" on a read-only
+//   mount), and is left as it was;
+// - ordinarily the old map is replaced whole or not at all, by a new file in
+//   the same folder, flushed and renamed over it; the new file keeps the old
+//   one's owner, group and permission bits, never its set-id or sticky bits;
+// - a map with other hard links, a map in a folder that takes no new file, a
+//   map whose owner or group a new file could not keep (another user's
+//   group-writable map) and a map that is a mount point of its own are written
+//   in place, so that they keep their links, owner and inode;
+// - a symbolic link is followed and the file it names is saved; the link stays;
+// - a folder, FIFO, socket or device node is refused and left as it was.
+// On failure no temporary file is left behind and the reason is returned. The
+// level is only read.
 MapWriteResult WriteMapFile(const std::string& path, const Level& level);

@@ -1,98 +1,31 @@
 #include "save_file.h"
 
+#include "file_path.h"
 #include "posix_file.h"
+#include "regular_file.h"
+#include "temporary_file.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <fcntl.h>
-#include <optional>
-#include <random>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kMaxLinkHops = 40; // as the kernel's own limit, then ELOOP
-constexpr int kMaxNameTries = 100;
+constexpr mode_t kPermissionBits = 0777; // set-id and sticky bits left out
 
-struct PathResult {
-    std::string path;
-    int error = 0;
-};
-
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+SaveResult Failure(int error) {
+    return {false, SystemReason(error)};
 }
 
-std::string BaseNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+SaveResult Success() {
+    return {true, {}};
 }
 
-// Follows symbolic links at path (also dangling ones) to the file they name.
-PathResult FollowLinks(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            return errno == ENOENT ? PathResult{path, 0} : PathResult{path, errno};
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            return {path, 0};
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            return {path, errno};
-        }
-        target.resize(static_cast<std::size_t>(length));
-        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
-    }
-    return {path, ELOOP};
-}
-
-std::string RandomSuffix() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    std::string suffix(8, '0');
-    for (auto& c : suffix) {
-        const auto d = digit(generator);
-        c = static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10));
-    }
-    return suffix;
-}
-
-// Creates a new file beside target that no other file shares its name with.
-std::optional<std::pair<std::string, FileDescriptor>> CreateTemporary(const std::string& target,
-                                                                      int& error) {
-    // The name holds as much of the target's as fits, so any name that the
-    // target itself may have leaves room for the temporary one.
-    constexpr std::size_t kDecoration = std::char_traits<char>::length("..12345678.tmp");
-    const std::string base = BaseNameOf(target).substr(0, NAME_MAX - kDecoration);
-    const std::string stem = DirectoryOf(target) + "/." + base + ".";
-    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-        std::string name = stem + RandomSuffix() + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            return std::pair{std::move(name), FileDescriptor(fd)};
-        }
-        if (errno != EEXIST) {
-            error = errno;
-            return std::nullopt;
-        }
-    }
-    error = EEXIST;
-    return std::nullopt;
-}
-
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+// Writes all bytes at offset, retrying short writes; returns 0 or the errno.
+int WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -103,18 +36,66 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
             return ENOSPC;
         }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += written;
     }
     return 0;
 }
 
-// Gives the new file the mode and owner of the file it replaces.
-void KeepAttributes(int fd, const struct stat& old) {
-    // Changing the owner may clear set-id bits, so the mode comes after it.
-    // Only root may give a file away; for anyone else this keeps their own.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Not an error: the new file is simply owned by whoever saved it.
+// Rewrites the open file to hold exactly bytes, flushed to disk.
+SaveResult WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes) {
+    int error = WriteAllAt(file.get(), bytes, 0);
+    if (error == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+        error = errno;
     }
-    ::fchmod(fd, old.st_mode & 07777);
+    if (error == 0 && ::fsync(file.get()) != 0) {
+        error = errno;
+    }
+    if (const int closeError = file.close(); error == 0) {
+        error = closeError;
+    }
+    return error == 0 ? Success() : Failure(error);
+}
+
+// True when creating a file failed because the folder takes no new name, so
+// that only the existing file can be written.
+bool FolderTakesNoNewFile(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Gives the new file the old one's owner, group and permission bits; false
+// when it cannot have all three.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        return false;
+    }
+    // Changing the owner may clear set-id bits, so the mode comes after it.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        return false;
+    }
+    if (::fchmod(fd, old.st_mode & kPermissionBits) != 0 || ::fstat(fd, &now) != 0) {
+        return false;
+    }
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & kPermissionBits);
+}
+
+// Fills the temporary file, flushes it and renames it over target; returns the
+// errno of the first step that failed, or 0.
+int FillAndRename(TemporaryFile& temporary, const std::string& target,
+                  std::span<const std::uint8_t> bytes) {
+    int error = WriteAllAt(temporary.file.get(), bytes, 0);
+    if (error == 0 && ::fsync(temporary.file.get()) != 0) {
+        error = errno;
+    }
+    if (const int closeError = temporary.file.close(); error == 0) {
+        error = closeError;
+    }
+    if (error == 0 && ::rename(temporary.path.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    return error;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -124,51 +105,56 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-SaveResult Failure(int error) {
-    return {false, SystemReason(error)};
+SaveResult CreateNew(const std::string& target, std::span<const std::uint8_t> bytes) {
+    TemporaryFile temporary = CreateTemporaryBeside(target);
+    if (!temporary.ok()) {
+        return Failure(temporary.error);
+    }
+    if (const int error = FillAndRename(temporary, target, bytes); error != 0) {
+        ::unlink(temporary.path.c_str());
+        return Failure(error);
+    }
+    SyncDirectory(DirectoryOf(target));
+    return Success();
+}
+
+// Saves over the existing file, which `old` holds open for writing.
+SaveResult SaveOver(OpenedFile old, const std::string& target,
+                    std::span<const std::uint8_t> bytes) {
+    if (old.status.st_nlink > 1) {
+        return WriteInPlace(std::move(old.file), bytes);
+    }
+    TemporaryFile temporary = CreateTemporaryBeside(target);
+    if (!temporary.ok()) {
+        return FolderTakesNoNewFile(temporary.error) ? WriteInPlace(std::move(old.file), bytes)
+                                                     : Failure(temporary.error);
+    }
+    if (!TakeOwnerAndMode(temporary.file.get(), old.status)) {
+        temporary.file.close();
+        ::unlink(temporary.path.c_str());
+        return WriteInPlace(std::move(old.file), bytes);
+    }
+    if (const int error = FillAndRename(temporary, target, bytes); error != 0) {
+        ::unlink(temporary.path.c_str());
+        return error == EBUSY ? WriteInPlace(std::move(old.file), bytes) : Failure(error);
+    }
+    SyncDirectory(DirectoryOf(target));
+    return Success();
 }
 
 } // namespace
 
-SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const PathResult resolved = FollowLinks(path);
+SaveResult SaveFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const ResolvedPath resolved = FollowLinks(path);
     if (resolved.error != 0) {
         return Failure(resolved.error);
     }
-    const std::string& target = resolved.path;
-
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        return Failure(EISDIR);
+    OpenedFile old = OpenRegularFile(resolved.path, O_WRONLY);
+    if (old.ok()) {
+        return SaveOver(std::move(old), resolved.path, bytes);
     }
-    if (exists && !S_ISREG(old.st_mode)) {
-        return {false, "Not a regular file"};
+    if (old.error == ENOENT) {
+        return CreateNew(resolved.path, bytes);
     }
-
-    int error = 0;
-    auto temporary = CreateTemporary(target, error);
-    if (!temporary) {
-        return Failure(error);
-    }
-    auto& [tempName, file] = *temporary;
-    if (exists) {
-        KeepAttributes(file.get(), old);
-    }
-    error = WriteAll(file.get(), bytes);
-    if (error == 0 && ::fsync(file.get()) != 0) {
-        error = errno;
-    }
-    if (const int closeError = file.close(); error == 0) {
-        error = closeError;
-    }
-    if (error == 0 && ::rename(tempName.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(tempName.c_str());
-        return Failure(error);
-    }
-    SyncDirectory(DirectoryOf(target));
-    return {true, {}};
+    return {false, old.reason};
 }

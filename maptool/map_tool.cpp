@@ -39,8 +39,9 @@ int Render(const std::string& mapPath, const std::string& pngPath, int scale, st
         ReportError(err, pngPath, "cannot be encoded: " + png.reason);
         return kExitFailed;
     }
-    // Written whole or not at all: a failed write leaves no partial PNG behind.
-    const SaveResult saved = SaveFileAtomically(pngPath, png.bytes);
+    // Saved as the editor saves a map: a failed write leaves no partial PNG
+    // behind, and a write-protected file is refused.
+    const SaveResult saved = SaveFile(pngPath, png.bytes);
     if (!saved.ok) {
         ReportError(err, pngPath, "cannot be written: " + saved.reason);
         return kExitFailed;
