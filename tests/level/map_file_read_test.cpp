@@ -1,13 +1,21 @@
 #include "case_name.h"
+#include "child_process.h"
 #include "level_equality.h"
 #include "map_file.h"
+#include "posix_file.h"
 #include "sample_levels.h"
 #include "temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -191,6 +199,103 @@ INSTANTIATE_TEST_SUITE_P(
                                      "No such file or directory"},
                       UnreadablePath{"Directory", "dir", "Is a directory"},
                       UnreadablePath{"PathUnderARegularFile", "file/level.map", "Not a directory"}),
+    CaseName());
+
+// A file that is not a regular one, made in the test folder. What `holder`
+// keeps open (a FIFO's writer, a socket) stays open while the map is read.
+struct SpecialFile {
+    const char* name;
+    std::function<std::string(const fs::path& folder, FileDescriptor& holder)> make;
+    const char* reason;
+    std::vector<std::uint8_t> waiting; // bytes a FIFO holds while it is read
+};
+
+// A FIFO held open for writing by the test, which writes only `waiting`.
+std::function<std::string(const fs::path&, FileDescriptor&)>
+FifoWithWriter(std::vector<std::uint8_t> waiting) {
+    return [waiting](const fs::path& folder, FileDescriptor& holder) {
+        const fs::path fifo = folder / "pipe.map";
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+        holder = FileDescriptor(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+        EXPECT_TRUE(holder.valid()) << std::strerror(errno);
+        EXPECT_EQ(::write(holder.get(), waiting.data(), waiting.size()),
+                  static_cast<ssize_t>(waiting.size()));
+        return fifo.string();
+    };
+}
+
+std::string ListeningSocket(const fs::path& folder, FileDescriptor& holder) {
+    const fs::path path = folder / "socket.map";
+    holder = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(holder.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    EXPECT_EQ(::listen(holder.get(), 1), 0);
+    return path.string();
+}
+
+std::string LinkToDevZero(const fs::path& folder, FileDescriptor&) {
+    fs::create_symlink("/dev/zero", folder / "zero.map");
+    return (folder / "zero.map").string();
+}
+
+void PrintTo(const SpecialFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SpecialFileTest : public MapFileReadTest,
+                        public ::testing::WithParamInterface<SpecialFile> {};
+
+// The read runs in a child, so that a read that waits fails the test instead
+// of hanging it.
+TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
+    if (!fs::exists("/dev/zero")) {
+        GTEST_SKIP() << "this machine has no /dev/zero";
+    }
+    FileDescriptor holder;
+    const std::string path = GetParam().make(Folder(), holder);
+
+    const ChildOutcome child = RunInChild(
+        [&path](std::string& reason) {
+            const Level before = EditingLevel();
+            Level level = before;
+            const MapReadResult result = ReadMapFile(path, level);
+            reason = result.reason;
+            return result.status == MapReadStatus::CannotRead && result.bytesRead == 0 &&
+                           SameLevel(before, level)
+                       ? 0
+                       : 1;
+        },
+        std::chrono::seconds(10));
+
+    ASSERT_FALSE(child.timedOut) << "the read waited on " << path;
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.exitCode, 0) << "not refused, or the level changed";
+    EXPECT_EQ(child.message, GetParam().reason);
+    const std::vector<std::uint8_t>& waiting = GetParam().waiting;
+    if (!waiting.empty()) {
+        std::vector<std::uint8_t> left(waiting.size() + 1);
+        EXPECT_EQ(::read(holder.get(), left.data(), left.size()),
+                  static_cast<ssize_t>(waiting.size()));
+        left.resize(waiting.size());
+        EXPECT_EQ(left, waiting) << "bytes were taken from the FIFO";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotRegular, SpecialFileTest,
+    ::testing::Values(
+        SpecialFile{"FifoWithASilentWriter", FifoWithWriter({}), "Not a regular file", {}},
+        SpecialFile{"FifoHoldingARecord", FifoWithWriter(RecordOf(SavedLevel())),
+                    "Not a regular file", RecordOf(SavedLevel())},
+        SpecialFile{"Socket", ListeningSocket, "Not a regular file", {}},
+        SpecialFile{"DevZero",
+                    [](const fs::path&, FileDescriptor&) { return std::string("/dev/zero"); },
+                    "Not a regular file",
+                    {}},
+        SpecialFile{"LinkToDevZero", LinkToDevZero, "Not a regular file", {}}),
     CaseName());
 
 } // namespace
