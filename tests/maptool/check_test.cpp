@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace maptool_test {
 namespace {
@@ -147,8 +148,34 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::create_directory(f / "folder.map");
                            return (f / "folder.map").string();
                        },
-                       "cannot be read: Is a directory"}),
+                       "cannot be read: Is a directory"},
+        UnreadableCase{"a_device", [](const fs::path&) { return std::string("/dev/zero"); },
+                       "cannot be read: Not a regular file"},
+        UnreadableCase{"a_link_to_a_device",
+                       [](const fs::path& f) {
+                           fs::create_symlink("/dev/zero", f / "zero.map");
+                           return (f / "zero.map").string();
+                       },
+                       "cannot be read: Not a regular file"}),
     RowName<UnreadableCase>);
+
+// A FIFO whose writer holds it open without writing would keep a reader
+// waiting for ever; the check refuses it at once and goes on to the next file.
+using MapCheckFifo = MapToolTest;
+
+TEST_F(MapCheckFifo, RefusesAFifoWithASilentWriterAndGoesOn) {
+    const std::string fifo = PathOf("pipe.map");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    const std::string good = WriteMap("good.map", GoodLevel());
+
+    const RunResult result = Run({"check", fifo, good});
+    ::close(writer);
+
+    EXPECT_EQ(result.out, fifo + ": cannot be read: Not a regular file\n" + good + ": ok\n");
+    EXPECT_EQ(result.status, 1);
+}
 
 using MapCheckManyFiles = MapToolTest;
 
