@@ -3,12 +3,15 @@
 
 #include "editor_test_support.h"
 #include "map_file.h"
+#include "run_as_user.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +27,14 @@ QByteArray ReadAll(const QString& path) {
 // Exit codes of the child that saves under a file-size limit.
 enum ChildResult { kReported = 0, kNotReported = 1, kStillSaved = 2 };
 
+// Files that are not regular files, which loading must refuse at once.
+enum class SpecialFile { FifoWithASilentWriter, Folder, Device };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SpecialFile)
+
+namespace {} // namespace
 
 class TestForm1FileFaults : public QObject {
     Q_OBJECT
@@ -36,6 +46,9 @@ private slots:
     void diskFillingUpDuringSave();
     void saveIntoAMissingFolder();
     void fileVanishingBeforeTheRead();
+    void loadingAFileThatIsNotRegular_data();
+    void loadingAFileThatIsNotRegular();
+    void savingAWriteProtectedMap();
 
 private:
     void placeMarkersAndPaint();
@@ -134,6 +147,94 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     // Still running: the next command works.
     shown_->form->PicMap_MouseMove(1, 0, 70, 70);
     QCOMPARE(shown_->form->level().Map(4, 4), 7);
+}
+
+void TestForm1FileFaults::loadingAFileThatIsNotRegular_data() {
+    QTest::addColumn<SpecialFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO with a silent writer")
+        << SpecialFile::FifoWithASilentWriter << QStringLiteral("Not a regular file");
+    QTest::newRow("folder") << SpecialFile::Folder << QStringLiteral("Is a directory");
+    QTest::newRow("/dev/zero") << SpecialFile::Device << QStringLiteral("Not a regular file");
+}
+
+// A FIFO whose writer never writes would freeze the window if it were read.
+void TestForm1FileFaults::loadingAFileThatIsNotRegular() {
+    QFETCH(SpecialFile, kind);
+    QFETCH(QString, reason);
+    QString path = dir_->filePath(QStringLiteral("odd.map"));
+    int writer = -1;
+    switch (kind) {
+    case SpecialFile::FifoWithASilentWriter:
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        writer = open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        break;
+    case SpecialFile::Folder:
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("odd.map")));
+        break;
+    case SpecialFile::Device:
+        path = QStringLiteral("/dev/zero");
+        if (!QFile::exists(path)) {
+            QSKIP("this machine has no /dev/zero");
+        }
+        break;
+    }
+    shown_->form->PicMap_MouseMove(1, 0, 70, 70);
+    shown_->ui.choose(path);
+
+    shown_->form->comLoad_Click();
+    if (writer >= 0) {
+        close(writer);
+    }
+
+    QCOMPARE(shown_->ui.messages.size(), 2); // the unsaved question, then the refusal
+    const auto& error = shown_->ui.messages.constLast();
+    QCOMPARE(error.title, QStringLiteral("Cannot load"));
+    QCOMPARE(error.icon, Icon::Critical);
+    QCOMPARE(error.text, QStringLiteral("Cannot load \"%1\": %2.").arg(path, reason));
+    QCOMPARE(shown_->form->level().Map(4, 4), 7);
+    QVERIFY(shown_->tileIs(4, 4, kWhite));
+    QVERIFY(shown_->form->level().Unsaved);
+}
+
+// The save runs in a child that has dropped to an ordinary user, whom the
+// map's mode stops (root would pass it); the child reports through its exit
+// code.
+void TestForm1FileFaults::savingAWriteProtectedMap() {
+    const test_support::TestUser user = test_support::UnprivilegedUser();
+    const QString file = dir_->filePath(QStringLiteral("level.map"));
+    Level old;
+    SetStartupValues(old);
+    old.StartX = old.StartY = old.EndX = old.EndY = 3;
+    QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
+    const QByteArray before = ReadAll(file);
+    for (const QString& path : {dir_->path(), file}) {
+        QCOMPARE(chown(QFile::encodeName(path).constData(), user.uid, user.gid), 0);
+    }
+    QCOMPARE(chmod(QFile::encodeName(file).constData(), 0444), 0);
+    placeMarkersAndPaint();
+    shown_->ui.choose(file);
+
+    const test_support::ChildOutcome child = test_support::RunAsUser(user, [&](std::string&) {
+        Form1& form = *shown_->form;
+        form.comSave_Click();
+        const auto& messages = shown_->ui.messages;
+        const bool reported =
+            messages.size() == 1 && messages[0].icon == Icon::Critical &&
+            messages[0].title == QStringLiteral("Cannot save") &&
+            messages[0].text == QStringLiteral("Cannot save \"%1\": Permission denied.").arg(file);
+        return !form.level().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
+    });
+
+    QVERIFY(child.exited);
+    QVERIFY2(child.exitCode != test_support::kCannotSwitchUser, child.message.c_str());
+    QCOMPARE(child.exitCode, int(kReported));
+    QCOMPARE(ReadAll(file), before);
+    struct stat after {};
+    QCOMPARE(stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, mode_t(0444));
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("level.map")});
 }
 
 QTEST_MAIN(TestForm1FileFaults)
