@@ -35,13 +35,13 @@ inline constexpr std::array<std::string_view, kFaceCount> kFaceNames{
     "Top", "Left", "Back", "Right", "Front", "Bottom",
 };
 
-// "Black" to "White" for 0 to 7; empty for any other index.
+// The name of colour index 0 to 7; empty for any other index.
 constexpr std::string_view ColorName(int index) {
     return index >= 0 && index < kColorCount ? kNamedColors[static_cast<std::size_t>(index)].name
                                              : std::string_view();
 }
 
-// "Top" to "Bottom" for faces 0 to 5; throws std::out_of_range for any other.
+// The name of face 0 to 5; throws std::out_of_range for any other face.
 constexpr std::string_view FaceName(int face) {
     return kFaceNames.at(static_cast<std::size_t>(face));
 }
