@@ -9,11 +9,11 @@ BUILD_DIR  := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-# Packages for building, testing and running the editor.
+# Packages for building, testing, running and packaging the editor.
 DEPS := cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
         libbenchmark-dev fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
-        libfile-mimeinfo-perl xvfb xauth dpkg-dev file
+        libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -68,11 +68,16 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
 
-# Builds the Debian package into $(BUILD_DIR)/.
+# Builds the Debian packages from debian/ with dpkg-buildpackage, in a copy of
+# the tracked files, runs the tests as the package build does and checks the
+# result with lintian (packaging/build-deb.sh). The .deb, the source package
+# and the .changes land in $(PACKAGE_DIR)/; the last line names the .deb.
+# DEB_BUILD_OPTIONS='nocheck parallel=2' skips the tests.
+PACKAGE_DIR ?= $(BUILD_DIR)/deb
+DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
 .PHONY: package
-package: build
-	cmake --build $(BUILD_DIR) --target package
-	@ls $(BUILD_DIR)/*.deb
+package: deps
+	DEB_BUILD_OPTIONS='$(DEB_BUILD_OPTIONS)' packaging/build-deb.sh . $(PACKAGE_DIR)
 
 # Draws the demo level in the editor on a virtual display and writes the
 # picture that the README shows.
