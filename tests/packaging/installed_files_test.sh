@@ -1,12 +1,14 @@
 #!/bin/sh
-# installed_files_test.sh STAGE: the staged install holds the program and every
-# file a desktop needs to show it, each under the one application id.
+# installed_files_test.sh ROOT: an install with the prefix /usr inside ROOT (a
+# staged install, or an unpacked Debian package) holds both programs, their
+# manual pages, and every file a desktop needs to show the editor, each under
+# the one application id.
 set -u
 . "$(dirname "$0")/test_tools.sh"
 require xmllint libxml2-utils
-stage=$1
+root=$1
 id=io.github.kubrel.Viverezitor
-usr=$stage/usr
+usr=$root/usr
 
 for file in \
     "share/applications/$id.desktop" \
@@ -16,7 +18,16 @@ for file in \
     "share/icons/hicolor/256x256/apps/$id.png"; do
     [ -s "$usr/$file" ] || fail "missing or empty: /usr/$file"
 done
-[ -x "$usr/bin/kubrel-editor" ] || fail "missing or not executable: /usr/bin/kubrel-editor"
+for program in kubrel-editor kubrel-map; do
+    [ -x "$usr/bin/$program" ] || fail "missing or not executable: /usr/bin/$program"
+    # Compressed, as Debian keeps manual pages and man reads them.
+    page=share/man/man1/$program.1.gz
+    if [ -s "$usr/$page" ]; then
+        [ "$(od -An -tx1 -N2 "$usr/$page" | tr -d ' ')" = 1f8b ] || fail "/usr/$page is not gzip data"
+    else
+        fail "missing or empty: /usr/$page"
+    fi
+done
 
 png=$usr/share/icons/hicolor/256x256/apps/$id.png
 if [ -s "$png" ]; then
