@@ -17,6 +17,12 @@ install(FILES ${kubrel_packaging_dir}/icons/${KUBREL_APP_ID}.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${kubrel_packaging_dir}/icons/${KUBREL_APP_ID}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# File managers run `kubrel-map thumbnail` for the previews of map files.
+install(FILES ${kubrel_packaging_dir}/${KUBREL_APP_ID}.thumbnailer
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+# The .gitattributes line that shows map files as text in git, for users to copy.
+install(FILES ${kubrel_packaging_dir}/gitattributes
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/kubrel-map)
 
 # The demo level behind `make screenshot`; built, never installed.
 add_subdirectory(${kubrel_packaging_dir} ${PROJECT_BINARY_DIR}/packaging)

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
+constexpr std::string_view kSizeOption = "--size";
+constexpr std::string_view kShortSizeOption = "-s";
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -23,6 +25,9 @@ constexpr CommandShape kCommands[] = {
     {"render", ToolCommand::Render, 2, 2, "MAP PNG"},
     {"check", ToolCommand::Check, 1, kNoLimit, "MAP..."},
     {"dump", ToolCommand::Dump, 1, 1, "MAP"},
+    {"build", ToolCommand::Build, 2, 2, "TEXT MAP"},
+    {"diff", ToolCommand::Diff, 2, 2, "MAP MAP"},
+    {"thumbnail", ToolCommand::Thumbnail, 2, 2, "MAP PNG"},
 };
 
 CommandLine Failure(std::string error) {
@@ -40,6 +45,17 @@ std::optional<int> ParseScale(std::string_view text) {
     }
     return value;
 }
+
+std::optional<int> ParseSize(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const std::string kSizeError = "-s takes a whole number of pixels, 1 or more";
 
 bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg.front() == '-';
@@ -114,6 +130,23 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
                 return Failure(ScaleError() + ", not '" + std::string(value) + "'");
             }
             line.scale = *scale;
+        } else if (shape->command == ToolCommand::Thumbnail &&
+                   (arg == kShortSizeOption || arg == kSizeOption)) {
+            if (i + 1 == args.size()) {
+                return Failure(kSizeError);
+            }
+            const auto size = ParseSize(args[++i]);
+            if (!size) {
+                return Failure(kSizeError + ", not '" + args[i] + "'");
+            }
+            line.size = *size;
+        } else if (shape->command == ToolCommand::Thumbnail && arg.starts_with("--size=")) {
+            const auto value = arg.substr(kSizeOption.size() + 1);
+            const auto size = ParseSize(value);
+            if (!size) {
+                return Failure(kSizeError + ", not '" + std::string(value) + "'");
+            }
+            line.size = *size;
         } else {
             return Failure("unknown option '" + std::string(arg) + "' for " +
                            std::string(shape->name));
@@ -127,17 +160,26 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
 
 std::string UsageText() {
     return "Usage: kubrel-map render MAP PNG [--scale N]\n"
+           "       kubrel-map thumbnail [-s SIZE] MAP PNG\n"
            "       kubrel-map check MAP...\n"
            "       kubrel-map dump MAP\n"
+           "       kubrel-map build TEXT MAP\n"
+           "       kubrel-map diff MAP MAP\n"
            "       kubrel-map --help | --version\n"
            "\n"
-           "Previews and checks of Kubrel map files, drawn and read as the editor does.\n"
+           "Previews, checks and a text form of Kubrel map files, read and drawn as the\n"
+           "editor does.\n"
            "\n"
-           "  render MAP PNG   save the editor's picture of the map as a PNG, 256 by 256\n"
-           "                   pixels, or N times larger with --scale N (1 to 16)\n"
-           "  check MAP...     one line per file: ok, or what is wrong with it\n"
-           "  dump MAP         the cube colours, start, end and tiles as text\n"
+           "  render MAP PNG     save the editor's picture of the map as a PNG, 256 by 256\n"
+           "                     pixels, or N times larger with --scale N (1 to 16)\n"
+           "  thumbnail MAP PNG  the same picture, SIZE pixels square or the largest\n"
+           "                     multiple of 256 within SIZE (default 256), for file managers\n"
+           "  check MAP...       one line per file: ok, or what is wrong with it\n"
+           "  dump MAP           the cube colours, start, end and tiles as text\n"
+           "  build TEXT MAP     the map file of a dump's text (TEXT - reads standard input)\n"
+           "  diff MAP MAP       what changed from the first map to the second, one line each\n"
            "\n"
-           "Exit status: 0 done (check: every file ok), 1 a file could not be used or\n"
-           "failed the check, 2 a usage error.\n";
+           "Exit status: 0 done (check: every file ok; diff: no change), 1 a file could not\n"
+           "be used or failed the check (diff: the maps differ), 2 a usage error (diff: any\n"
+           "trouble).\n";
 }

@@ -2,10 +2,13 @@
 
 #include "command_line.h"
 #include "kubrel_config.h"
-#include "map_dump.h"
+#include "map_build.h"
+#include "map_diff.h"
 #include "map_file.h"
 #include "map_render.h"
 #include "map_report.h"
+#include "map_text.h"
+#include "map_thumbnail.h"
 #include "save_file.h"
 
 #include <optional>
@@ -29,12 +32,9 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     return level;
 }
 
-int Render(const std::string& mapPath, const std::string& pngPath, int scale, std::ostream& err) {
-    const auto level = LoadLevel(mapPath, err);
-    if (!level) {
-        return kExitFailed;
-    }
-    const PngResult png = EncodePng(RenderLevel(*level, scale));
+// Saves the picture as a PNG file, replaced whole or not at all.
+int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err) {
+    const PngResult png = EncodePng(image);
     if (!png.ok) {
         ReportError(err, pngPath, "cannot be encoded: " + png.reason);
         return kExitFailed;
@@ -47,6 +47,17 @@ int Render(const std::string& mapPath, const std::string& pngPath, int scale, st
         return kExitFailed;
     }
     return kExitOk;
+}
+
+int Render(const std::string& mapPath, const std::string& pngPath, int scale, std::ostream& err) {
+    const auto level = LoadLevel(mapPath, err);
+    return level ? WritePng(RenderLevel(*level, scale), pngPath, err) : kExitFailed;
+}
+
+// A file that is not a map writes no PNG, so a file manager shows its icon.
+int Thumbnail(const std::string& mapPath, const std::string& pngPath, int size, std::ostream& err) {
+    const auto level = LoadLevel(mapPath, err);
+    return level ? WritePng(RenderThumbnail(*level, size), pngPath, err) : kExitFailed;
 }
 
 int Check(const std::vector<std::string>& paths, std::ostream& out) {
@@ -68,6 +79,21 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
+// As diff(1): 0 the same, 1 they differ, 2 trouble.
+int Diff(const std::string& before, const std::string& after, std::ostream& out,
+         std::ostream& err) {
+    const auto a = LoadLevel(before, err);
+    const auto b = a ? LoadLevel(after, err) : std::nullopt;
+    if (!b) {
+        return kExitDiffTrouble;
+    }
+    const std::vector<std::string> changes = DiffLevels(*a, *b);
+    for (const std::string& change : changes) {
+        out << change << '\n';
+    }
+    return changes.empty() ? kExitOk : kExitDiffer;
+}
+
 } // namespace
 
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -85,6 +111,12 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
         return Check(line.files, out);
     case ToolCommand::Dump:
         return Dump(line.files[0], out, err);
+    case ToolCommand::Build:
+        return BuildMapFile(line.files[0], line.files[1], err);
+    case ToolCommand::Diff:
+        return Diff(line.files[0], line.files[1], out, err);
+    case ToolCommand::Thumbnail:
+        return Thumbnail(line.files[0], line.files[1], line.size, err);
     case ToolCommand::UsageError:
         break;
     }

@@ -8,6 +8,9 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1; // a file could not be used, or a check found something
 inline constexpr int kExitUsage = 2;
+// diff's, as diff(1)'s: 0 the same, 1 they differ, 2 any trouble.
+inline constexpr int kExitDiffer = 1;
+inline constexpr int kExitDiffTrouble = 2;
 
 // Runs kubrel-map with the arguments after the program's name: results go to
 // out, errors to err as "kubrel-map: FILE: reason". Returns the exit status.

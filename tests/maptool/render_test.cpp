@@ -1,9 +1,9 @@
 // kubrel-map render: the PNG holds exactly the pixels of the editor's full
 // redraw, scaled by whole pixels, and a failed write leaves no PNG behind.
 
-#include "canvas_drawing.h"
-#include "canvas_image.h"
+#include "editor_picture.h"
 #include "map_tool_runner.h"
+#include "sample_maps.h"
 
 #include <QImage>
 #include <csignal>
@@ -12,34 +12,6 @@
 
 namespace maptool_test {
 namespace {
-
-class IgnoreSwatches final : public SwatchPainter {
-public:
-    void SetSwatchColor(Swatch, Rgb) override {}
-};
-
-CanvasImage EditorPicture(const Level& level) {
-    CanvasImage canvas;
-    IgnoreSwatches swatches;
-    comRedraw_Click(level, canvas, swatches);
-    return canvas;
-}
-
-// Tiles in every colour, three values the editor shows black, and both markers.
-Level MarkedLevel() {
-    Level level = StartupLevel();
-    for (int y = 0; y < kMapSize; ++y) {
-        for (int x = 0; x < kMapSize; ++x) {
-            level.Map(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 8);
-        }
-    }
-    level.Map(2, 3) = 8;     // under the start marker
-    level.Map(12, 13) = 200; // under the end marker
-    level.Map(15, 0) = 255;
-    level.StartX = 2, level.StartY = 3;
-    level.EndX = 12, level.EndY = 13;
-    return level;
-}
 
 // The start on the board's last tile, the end placed but off the board.
 Level EndOffBoard() {

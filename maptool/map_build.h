@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// The name messages give standard input, read when TEXT is "-".
+inline constexpr const char* kStandardInputName = "standard input";
+
+// kubrel-map build: reads the text form of a level (map_text.h) from the file
+// at textPath, or from standard input when it is "-", and saves the level's
+// map file at mapPath through the editor's own writer, so the file is replaced
+// whole or not at all. Writes nothing when:
+//   - the text cannot be read, or is longer than any level's text could be:
+//     "kubrel-map: TEXT: reason" on err;
+//   - the text is malformed: "TEXT:LINE: expected ..." on err;
+//   - something other than a map file, or an empty file, is at mapPath, which
+//     it will not destroy: "kubrel-map: MAP: not a map file; ..." on err.
+// Returns the exit status: 0 when the map was written, 1 otherwise.
+int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err);

@@ -1,0 +1,306 @@
+#include "map_text.h"
+
+#include "level_names.h"
+
+#include <charconv>
+#include <cstddef>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr int kLabelWidth = 8;
+constexpr int kValueWidth = 3;
+constexpr const char* kStartLabel = "start";
+constexpr const char* kEndLabel = "end";
+constexpr std::string_view kTilesHeading = "tiles";
+constexpr std::string_view kShownBlack = "(shown black)";
+constexpr std::string_view kNotPlaced = "not placed";
+constexpr std::string_view kOffBoard = "outside 0-15";
+constexpr std::string_view kSpaces = " \t\r";
+
+// What follows a colour index: its name, or the note for 8-255.
+std::string_view ColorNote(std::uint8_t index) {
+    const std::string_view name = ColorName(index);
+    return name.empty() ? kShownBlack : name;
+}
+
+// What follows a marker's position; empty for a marker on the board.
+std::string_view MarkerNote(std::uint8_t x, std::uint8_t y) {
+    if (!IsPlaced(x)) {
+        return kNotPlaced;
+    }
+    return IsOnMap(x, y) ? std::string_view() : kOffBoard;
+}
+
+void PutLabel(std::ostream& out, std::string_view label) {
+    out << std::left << std::setw(kLabelWidth) << label << std::right;
+}
+
+void PutTiles(std::ostream& out, const TileMap& map) {
+    out << kTilesHeading << '\n';
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            out << (x == 0 ? "" : " ") << std::setw(kValueWidth) << int{map(x, y)};
+        }
+        out << '\n';
+    }
+}
+
+// One line of the text, taken item by item from the left. Every read skips
+// the spaces and tabs before its item.
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : rest_(line) {}
+
+    bool Word(std::string_view word) {
+        SkipSpace();
+        if (!rest_.starts_with(word)) {
+            return false;
+        }
+        rest_.remove_prefix(word.size());
+        return true;
+    }
+
+    bool Char(char c) { return Word(std::string_view(&c, 1)); }
+
+    // A decimal number from 0 to 255, digits only.
+    std::optional<std::uint8_t> Byte() {
+        SkipSpace();
+        if (rest_.empty() || !IsDigit(rest_.front())) {
+            return std::nullopt;
+        }
+        unsigned value = 0;
+        const char* first = rest_.data();
+        const auto [end, ec] = std::from_chars(first, first + rest_.size(), value);
+        if (ec != std::errc() || value > 255) {
+            return std::nullopt;
+        }
+        rest_.remove_prefix(static_cast<std::size_t>(end - first));
+        return static_cast<std::uint8_t>(value);
+    }
+
+    // Whatever is left, without the spaces around it.
+    std::string_view Rest() const {
+        const std::size_t first = rest_.find_first_not_of(kSpaces);
+        if (first == std::string_view::npos) {
+            return {};
+        }
+        return rest_.substr(first, rest_.find_last_not_of(kSpaces) - first + 1);
+    }
+
+    // Whether the next item starts at once, with no space before it.
+    bool AtSpaceOrEnd() const {
+        return rest_.empty() || kSpaces.find(rest_.front()) != kSpaces.npos;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    void SkipSpace() {
+        const std::size_t first = rest_.find_first_not_of(kSpaces);
+        rest_.remove_prefix(first == std::string_view::npos ? rest_.size() : first);
+    }
+
+    std::string_view rest_;
+};
+
+// The text's lines, one at a time, with their numbers.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : rest_(text) {}
+
+    // The next line, without its newline; nothing at the end of the text.
+    std::optional<std::string_view> Next() {
+        if (rest_.empty()) {
+            return std::nullopt;
+        }
+        ++number_;
+        const std::size_t end = rest_.find('\n');
+        const std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        return line;
+    }
+
+    // The number of the line Next returned last, or of the missing line after
+    // the end of the text.
+    int Number() const { return number_; }
+    void PassEnd() { ++number_; }
+
+private:
+    std::string_view rest_;
+    int number_ = 0;
+};
+
+// Reads the level line by line, stopping at the first fault.
+class LevelTextParser {
+public:
+    explicit LevelTextParser(std::string_view text) : lines_(text) {}
+
+    LevelTextResult Parse() {
+        result_.level = StartupLevel();
+        Level& level = result_.level;
+        for (int face = 0; face < kFaceCount; ++face) {
+            if (!ReadFace(face, level.CubeColor[static_cast<std::size_t>(face)])) {
+                return result_;
+            }
+        }
+        if (ReadMarker(kStartLabel, level.StartX, level.StartY) &&
+            ReadMarker(kEndLabel, level.EndX, level.EndY) && ReadTilesHeading()) {
+            for (int y = 0; y < kMapSize; ++y) {
+                if (!ReadRow(y, level.Map)) {
+                    return result_;
+                }
+            }
+            result_.ok = ReadEnd();
+        }
+        return result_;
+    }
+
+private:
+    bool Fail(std::string expected) {
+        result_.line = lines_.Number();
+        result_.expected = "expected " + std::move(expected);
+        return false;
+    }
+
+    // The next line; when the text has ended, fails with what it should hold.
+    std::optional<std::string_view> NextLine(const std::string& what) {
+        const auto line = lines_.Next();
+        if (!line) {
+            lines_.PassEnd();
+            Fail(what + ", found the end of the text");
+        }
+        return line;
+    }
+
+    bool ReadFace(int face, std::uint8_t& color) {
+        const std::string what =
+            "\"" + std::string(FaceName(face)) + "\" and a colour index from 0 to 255";
+        const auto line = NextLine(what);
+        if (!line) {
+            return false;
+        }
+        LineReader reader(*line);
+        if (!reader.Word(FaceName(face)) || !reader.AtSpaceOrEnd()) {
+            return Fail(what);
+        }
+        const auto index = reader.Byte();
+        if (!index || !reader.AtSpaceOrEnd()) {
+            return Fail(what);
+        }
+        const std::string_view note = ColorNote(*index);
+        if (!reader.Rest().empty() && reader.Rest() != note) {
+            return Fail("\"" + std::string(note) + "\" or nothing after the colour index " +
+                        std::to_string(*index));
+        }
+        color = *index;
+        return true;
+    }
+
+    bool ReadMarker(const char* label, std::uint8_t& x, std::uint8_t& y) {
+        const std::string what = std::string("\"") + label + " (x, y)\" with x and y from 0 to 255";
+        const auto line = NextLine(what);
+        if (!line) {
+            return false;
+        }
+        LineReader reader(*line);
+        if (!reader.Word(label) || !reader.AtSpaceOrEnd() || !reader.Char('(')) {
+            return Fail(what);
+        }
+        const auto column = reader.Byte();
+        const bool comma = column && reader.Char(',');
+        const auto row = comma ? reader.Byte() : std::nullopt;
+        if (!row || !reader.Char(')')) {
+            return Fail(what);
+        }
+        const std::string_view note = MarkerNote(*column, *row);
+        if (!reader.Rest().empty() && reader.Rest() != note) {
+            const std::string position =
+                "(" + std::to_string(*column) + ", " + std::to_string(*row) + ")";
+            return Fail(note.empty()
+                            ? "nothing after " + position
+                            : "\"" + std::string(note) + "\" or nothing after " + position);
+        }
+        x = *column;
+        y = *row;
+        return true;
+    }
+
+    bool ReadTilesHeading() {
+        const std::string what = "\"" + std::string(kTilesHeading) + "\"";
+        const auto line = NextLine(what);
+        if (!line) {
+            return false;
+        }
+        LineReader reader(*line);
+        return (reader.Word(kTilesHeading) && reader.Rest().empty()) || Fail(what);
+    }
+
+    bool ReadRow(int y, TileMap& map) {
+        const auto tile = [y](int x) {
+            return "tile (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        };
+        const auto line = NextLine("the 16 tile colours of row " + std::to_string(y));
+        if (!line) {
+            return false;
+        }
+        LineReader reader(*line);
+        for (int x = 0; x < kMapSize; ++x) {
+            const auto value = reader.Byte();
+            if (!value || !reader.AtSpaceOrEnd()) {
+                const std::string_view found = reader.Rest();
+                return Fail("a colour from 0 to 255 for " + tile(x) +
+                            (found.empty()
+                                 ? ", found the end of the line"
+                                 : ", not '" +
+                                       std::string(found.substr(0, found.find_first_of(kSpaces))) +
+                                       "'"));
+            }
+            map(x, y) = *value;
+        }
+        return reader.Rest().empty() || Fail("the end of the line after " + tile(kMapSize - 1));
+    }
+
+    bool ReadEnd() {
+        while (const auto line = lines_.Next()) {
+            if (!LineReader(*line).Rest().empty()) {
+                return Fail("the end of the text after the last row of tiles");
+            }
+        }
+        return true;
+    }
+
+    TextLines lines_;
+    LevelTextResult result_;
+};
+
+} // namespace
+
+std::string ColorText(std::uint8_t index) {
+    return std::to_string(index) + " " + std::string(ColorNote(index));
+}
+
+std::string MarkerText(std::uint8_t x, std::uint8_t y) {
+    const std::string_view note = MarkerNote(x, y);
+    std::string text = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return note.empty() ? text : text + " " + std::string(note);
+}
+
+std::string DumpLevel(const Level& level) {
+    std::ostringstream out;
+    for (int face = 0; face < kFaceCount; ++face) {
+        PutLabel(out, FaceName(face));
+        out << ColorText(level.CubeColor[static_cast<std::size_t>(face)]) << '\n';
+    }
+    PutLabel(out, kStartLabel);
+    out << MarkerText(level.StartX, level.StartY) << '\n';
+    PutLabel(out, kEndLabel);
+    out << MarkerText(level.EndX, level.EndY) << '\n';
+    PutTiles(out, level.Map);
+    return out.str();
+}
+
+LevelTextResult ParseLevelText(std::string_view text) {
+    return LevelTextParser(text).Parse();
+}

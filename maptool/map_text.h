@@ -1,0 +1,51 @@
+#pragma once
+
+#include "level.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The text form of a level: what `kubrel-map dump` prints and `kubrel-map build`
+// reads back. It holds the level proper (cube colours, markers, tiles) and
+// nothing else, one item a line, so that two versions of a map compare well
+// line by line. Every one of the 256^266 records survives DumpLevel then
+// ParseLevelText unchanged.
+//
+//   Top     7 White          lines 1-6: one a face, in the order Top, Left, Back,
+//   Left    1 Red            Right, Front, Bottom: the face's name, its colour
+//   Back    200 (shown black)   index 0-255 and, after it, the colour's name, or
+//   ...                      "(shown black)" for 8-255
+//   start   (2, 3)           line 7: "start", "(x, y)" and, for a column of 255,
+//                            "not placed", or for a tile off the board,
+//                            "outside 0-15"
+//   end     (16, 3) outside 0-15   line 8: the same for the end
+//   tiles                    line 9
+//     0   1 200 ...          lines 10-25: the 16 rows, top row first, 16 values
+//                            each, left to right
+//
+// DumpLevel writes each label left aligned in 8 columns and each tile value
+// right aligned in 3, one space apart, every line ending in a newline.
+// ParseLevelText is more lenient: any run of spaces or tabs between items,
+// a colour's name or a marker's note left out, trailing spaces, a carriage
+// return before the newline, no newline at the end and blank lines after the
+// tiles are all taken. A name or note that is given must be the one for its
+// value, so that an edited number whose name was left alone is caught.
+std::string DumpLevel(const Level& level);
+
+struct LevelTextResult {
+    bool ok = false;
+    Level level;          // when ok: the text's cube colours, markers and tiles;
+                          // every other field has its start-up value
+    int line = 0;         // when !ok: the line at fault, from 1
+    std::string expected; // when !ok: "expected ..." saying what that line lacks
+};
+
+// Reads a level's text form, as described above.
+LevelTextResult ParseLevelText(std::string_view text);
+
+// "7 White", or "200 (shown black)" for an index outside 0-7.
+std::string ColorText(std::uint8_t index);
+
+// "(2, 3)", "(255, 3) not placed" or "(16, 3) outside 0-15".
+std::string MarkerText(std::uint8_t x, std::uint8_t y);
