@@ -13,7 +13,8 @@ CMAKE_ARGS ?=
 DEPS := cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
         libbenchmark-dev fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
-        libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian
+        libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
+        tumbler dbus-daemon dbus-bin
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

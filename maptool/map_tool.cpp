@@ -1,6 +1,7 @@
 #include "map_tool.h"
 
 #include "command_line.h"
+#include "fill_empty_file.h"
 #include "kubrel_config.h"
 #include "map_build.h"
 #include "map_diff.h"
@@ -32,7 +33,9 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     return level;
 }
 
-// Saves the picture as a PNG file, replaced whole or not at all.
+// Saves the picture as a PNG file, written whole or not at all. An empty file
+// already at the path is filled rather than replaced, for the thumbnail
+// services that read the output file they made through their own descriptor.
 int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err) {
     const PngResult png = EncodePng(image);
     if (!png.ok) {
@@ -41,7 +44,8 @@ int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err)
     }
     // Saved as the editor saves a map: a failed write leaves no partial PNG
     // behind, and a write-protected file is refused.
-    const SaveResult saved = SaveFile(pngPath, png.bytes);
+    const auto filled = FillEmptyFile(pngPath, png.bytes);
+    const SaveResult saved = filled ? *filled : SaveFile(pngPath, png.bytes);
     if (!saved.ok) {
         ReportError(err, pngPath, "cannot be written: " + saved.reason);
         return kExitFailed;

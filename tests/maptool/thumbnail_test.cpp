@@ -7,8 +7,11 @@
 #include "map_tool_runner.h"
 #include "sample_maps.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <array>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace maptool_test {
 namespace {
@@ -109,6 +112,46 @@ TEST_F(MapThumbnailFile, RefusesASizeOfNoPixels) {
         "kubrel-map: -s takes a whole number of pixels, 1 or more, not '0'\n"))
         << result.err;
     EXPECT_FALSE(fs::exists(PathOf("level.png")));
+}
+
+// A thumbnail service makes an empty output file, keeps it open, runs the
+// thumbnailer and reads the PNG through its own descriptor: the file must be
+// filled, not replaced by another.
+TEST_F(MapThumbnailFile, FillsTheEmptyOutputFileThatTheCallerHoldsOpen) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string png = PathOf("tumbler-out.png");
+    const int held = ::open(png.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+
+    const RunResult result = Run({"thumbnail", "-s", "128", map, png});
+
+    QByteArray seen;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::pread(held, buffer.data(), buffer.size(), seen.size())) > 0;) {
+        seen.append(buffer.data(), got);
+    }
+    ::close(held);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const QImage image = QImage::fromData(seen, "PNG");
+    EXPECT_EQ(image.size(), QSize(128, 128)) << seen.size() << " bytes seen through the descriptor";
+    EXPECT_EQ(CompareWithCanvas(image, EditorPicture(MarkedLevel())), "");
+}
+
+// A write that fails part of the way leaves the output file empty, as it was.
+TEST_F(MapThumbnailFile, LeavesTheEmptyOutputFileEmptyWhenTheWriteFails) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string png = PathOf("out.png");
+    WriteBytes(png, {});
+
+    const RunResult result = Run({"thumbnail", "-s", "1024", map, png}, [] {
+        const rlimit limit{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
+    EXPECT_EQ(fs::file_size(png), 0u);
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"level.map", "out.png"}));
 }
 
 } // namespace
