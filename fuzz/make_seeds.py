@@ -22,11 +22,35 @@ def record(tiles=None, faces=(7,) * 6, start=(0, 0), end=(15, 15)):
     return bytes(faces) + bytes(start) + bytes(end) + tiles
 
 
+FACES = ("Top", "Left", "Back", "Right", "Front", "Bottom")
+COLORS = ("Black", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan", "White")
+
+
+def level_text(rec):
+    """The text form of a record (the 266 bytes after the magic), as
+    `kubrel-map dump` prints it."""
+    def colour(i):
+        return f"{i} {COLORS[i]}" if i < 8 else f"{i} (shown black)"
+
+    def marker(x, y):
+        note = " not placed" if x == 255 else "" if x < 16 and y < 16 else " outside 0-15"
+        return f"({x}, {y}){note}"
+
+    lines = [f"{face:<8}{colour(rec[i])}" for i, face in enumerate(FACES)]
+    lines += [f"{'start':<8}{marker(rec[6], rec[7])}", f"{'end':<8}{marker(rec[8], rec[9])}"]
+    lines.append("tiles")
+    lines += [" ".join(f"{v:3}" for v in rec[10 + 16 * y:26 + 16 * y]) for y in range(16)]
+    return ("\n".join(lines) + "\n").encode()
+
+
 def map_files():
     pattern = [(x + y) % 8 for y in range(16) for x in range(16)]
     odd = [200 if i % 3 == 0 else 255 if i % 3 == 1 else 8 for i in range(256)]
     valid = MAGIC + record()
     return {
+        # Texts of levels, for the text form's reader.
+        "pattern_text.map": level_text(record(pattern, (0, 1, 2, 3, 4, 5), (3, 4), (12, 7))),
+        "odd_text.map": level_text(record(odd, (200, 8, 255, 7, 0, 1), (255, 3), (16, 254))),
         "valid.map": valid,
         "pattern.map": MAGIC + record(pattern, (0, 1, 2, 3, 4, 5), (3, 4), (12, 7)),
         "out_of_range.map": MAGIC + record(odd, (200, 8, 255, 7, 0, 1), (4, 255), (16, 254)),

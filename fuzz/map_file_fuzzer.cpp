@@ -1,10 +1,13 @@
 // Map files: the input's bytes are a file on disk that the editor loads. A file
 // that loads must draw cleanly, save as exactly the record it came from and read
-// back the same; a file that is refused must leave the level as it was.
+// back the same, and come back unchanged from its text form; a file that is
+// refused must leave the level as it was. The same bytes taken as a level's text
+// must be refused, or read as a level whose own text reads back the same.
 
 #include "fuzz_check.h"
 #include "guarded_canvas.h"
 #include "map_file.h"
+#include "map_text.h"
 #include "redraw_check.h"
 #include "same_level.h"
 
@@ -15,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -126,6 +130,29 @@ void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> rec
     FUZZ_CHECK(fuzz::SameLevel(again, loaded));
 }
 
+// The level's text, read back, is the level's record byte for byte.
+void CheckTextRoundTrip(const Level& loaded, std::span<const std::uint8_t> record) {
+    const LevelTextResult built = ParseLevelText(DumpLevel(loaded));
+    FUZZ_CHECK(built.ok);
+    const MapRecord encoded = EncodeRecord(built.level);
+    FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), record.begin(), record.end()));
+}
+
+// Any text either is refused at a line it has (or the one after its end), or
+// reads as a level whose own text reads back as the same level.
+void CheckAnyText(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const LevelTextResult built = ParseLevelText(text);
+    if (!built.ok) {
+        const auto lines = std::count(text.begin(), text.end(), '\n');
+        FUZZ_CHECK(built.line >= 1 && built.line <= lines + 2);
+        FUZZ_CHECK(built.expected.starts_with("expected "));
+        return;
+    }
+    const LevelTextResult again = ParseLevelText(DumpLevel(built.level));
+    FUZZ_CHECK(again.ok && EncodeRecord(again.level) == EncodeRecord(built.level));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -136,6 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
+    CheckAnyText(file);
     WriteFile(Scratch().input, file);
 
     static const Level before = LevelBeforeLoading();
@@ -160,5 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto canvas = std::make_unique<fuzz::GuardedCanvas>();
     fuzz::CheckFullRedraw(level, *canvas);
     CheckSaveAndReadBack(level, record);
+    CheckTextRoundTrip(level, record);
     return 0;
 }
