@@ -48,6 +48,11 @@ void PutTiles(std::ostream& out, const TileMap& map) {
     }
 }
 
+// The text up to the first space.
+std::string_view FirstItem(std::string_view text) {
+    return text.substr(0, text.find_first_of(kSpaces));
+}
+
 // One line of the text, taken item by item from the left. Every read skips
 // the spaces and tabs before its item.
 class LineReader {
@@ -90,7 +95,8 @@ public:
         return rest_.substr(first, rest_.find_last_not_of(kSpaces) - first + 1);
     }
 
-    // Whether the next item starts at once, with no space before it.
+    // Whether the item read last ends where it stopped: a space or the end of
+    // the line follows, so "12x" is not taken for 12.
     bool AtSpaceOrEnd() const {
         return rest_.empty() || kSpaces.find(rest_.front()) != kSpaces.npos;
     }
@@ -247,15 +253,12 @@ private:
         }
         LineReader reader(*line);
         for (int x = 0; x < kMapSize; ++x) {
+            const std::string_view item = FirstItem(reader.Rest());
             const auto value = reader.Byte();
             if (!value || !reader.AtSpaceOrEnd()) {
-                const std::string_view found = reader.Rest();
                 return Fail("a colour from 0 to 255 for " + tile(x) +
-                            (found.empty()
-                                 ? ", found the end of the line"
-                                 : ", not '" +
-                                       std::string(found.substr(0, found.find_first_of(kSpaces))) +
-                                       "'"));
+                            (item.empty() ? ", found the end of the line"
+                                          : ", not '" + std::string(item) + "'"));
             }
             map(x, y) = *value;
         }
