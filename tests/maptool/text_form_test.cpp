@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OddTextWithLine(10, "0 1 2 12x 4 5 6 7 0 1 2 3 4 5 6 7"), 10,
                       "a colour from 0 to 255 for tile (3, 0), not '12x'"},
         MalformedCase{"row_with_a_comma", OddTextWithLine(10, "0, 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7"),
-                      10, "a colour from 0 to 255 for tile (0, 0), not ','"},
+                      10, "a colour from 0 to 255 for tile (0, 0), not '0,'"},
         MalformedCase{"row_one_long", OddTextWithLine(25, "0 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7 0"), 25,
                       "the end of the line after tile (15, 15)"},
         MalformedCase{"text_cut_after_row_10", OddTextUpTo(20), 21,
