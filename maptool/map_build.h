@@ -8,8 +8,8 @@ inline constexpr const char* kStandardInputName = "standard input";
 
 // kubrel-map build: reads the text form of a level (map_text.h) from the file
 // at textPath, or from standard input when it is "-", and saves the level's
-// map file at mapPath through the editor's own writer, so the file is replaced
-// whole or not at all. Writes nothing when:
+// map file at mapPath through the editor's own writer (WriteMapFile), saved
+// as the editor saves a map. Writes nothing when:
 //   - the text cannot be read, or is longer than any level's text could be:
 //     "kubrel-map: TEXT: reason" on err;
 //   - the text is malformed: "TEXT:LINE: expected ..." on err;

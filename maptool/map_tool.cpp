@@ -33,7 +33,7 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     return level;
 }
 
-// Saves the picture as a PNG file, written whole or not at all. An empty file
+// Saves the picture as a PNG file, as the editor saves a map. An empty file
 // already at the path is filled rather than replaced, for the thumbnail
 // services that read the output file they made through their own descriptor.
 int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err) {
