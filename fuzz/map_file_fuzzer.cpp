@@ -6,10 +6,10 @@
 
 #include "fuzz_check.h"
 #include "guarded_canvas.h"
+#include "level_differences.h"
 #include "map_file.h"
 #include "map_text.h"
 #include "redraw_check.h"
-#include "same_level.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -127,7 +127,7 @@ void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> rec
     Level again = LevelBeforeLoading();
     const MapReadResult reread = ReadMapFile(files.saved, again);
     FUZZ_CHECK(reread.status == MapReadStatus::Loaded && reread.bytesRead == MAP_FILE_SIZE);
-    FUZZ_CHECK(fuzz::SameLevel(again, loaded));
+    FUZZ_CHECK(test_support::LevelDifferences(again, loaded).empty());
 }
 
 // The level's text, read back, is the level's record byte for byte.
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.status == ExpectedStatus(file));
     FUZZ_CHECK(result.bytesRead == std::min(size, MAP_FILE_SIZE));
     if (!result.loaded()) {
-        FUZZ_CHECK(fuzz::SameLevel(level, before));
+        FUZZ_CHECK(test_support::LevelDifferences(level, before).empty());
         return 0;
     }
 

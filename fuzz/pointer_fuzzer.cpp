@@ -23,7 +23,6 @@
 #include "map_file.h"
 #include "pointer_editing.h"
 #include "redraw_check.h"
-#include "same_level.h"
 
 #include <algorithm>
 #include <cmath>

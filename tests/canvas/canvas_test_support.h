@@ -8,6 +8,7 @@
 #include "draw_surface.h"
 #include "level.h"
 #include "pixel_rect.h"
+#include "row_name.h"
 #include "swatches.h"
 
 #include <algorithm>
@@ -41,10 +42,7 @@ inline constexpr Rgb kYellow{255, 255, 0};
 inline constexpr std::array<Rgb, 8> kPalette{
     {kBlack, kRed, kGreen, kBlue, kYellow, {255, 0, 255}, {0, 255, 255}, kWhite}};
 
-// Names the instances of a table of cases after the row's name field.
-template <typename Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return info.param.name;
-}
+using test_support::RowName;
 
 // ---- Pixels ----
 

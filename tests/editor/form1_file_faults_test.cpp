@@ -1,6 +1,7 @@
 // Files that fail under the commands: the editor reports the fault, keeps
 // running, and keeps both the level in memory and the map on disk.
 
+#include "child_process.h"
 #include "editor_test_support.h"
 #include "map_file.h"
 #include "run_as_user.h"
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using Icon = UiServices::Icon;
@@ -91,9 +91,7 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
     placeMarkersAndPaint();
     shown_->ui.choose(file);
 
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
+    const test_support::ChildOutcome child = test_support::RunInChild([&](std::string&) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -103,12 +101,11 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
         const bool reported = messages.size() == 1 && messages[0].icon == Icon::Critical &&
                               messages[0].text.contains(file) &&
                               messages[0].text.contains(QStringLiteral("File too large"));
-        _exit(!form.level().Unsaved ? kStillSaved : reported ? kReported : kNotReported);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status), "the editor must survive a full disk");
-    QCOMPARE(WEXITSTATUS(status), int(kReported));
+        return !form.level().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
+    });
+    QVERIFY(child.started);
+    QVERIFY2(child.exited, "the editor must survive a full disk");
+    QCOMPARE(child.exitCode, int(kReported));
     QCOMPARE(ReadAll(file), before);
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("level.map")});
 }

@@ -1,6 +1,6 @@
-#include "case_name.h"
 #include "level.h"
 #include "level_equality.h"
+#include "row_name.h"
 #include "sample_levels.h"
 
 #include <cstddef>
@@ -11,9 +11,9 @@
 
 namespace {
 
-using level_test::CaseName;
 using level_test::EditingLevel;
-using level_test::SameLevel;
+using test_support::RowName;
+using test_support::SameLevel;
 
 // Every field at its start-up value, written out field by field.
 Level ExpectedStartupLevel() {
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{"FirstUnused8", 8, {0, 0, 0}},
                       ColorCase{"LargestByte255", 255, {0, 0, 0}},
                       ColorCase{"Last700", 700, {0, 0, 0}}),
-    CaseName());
+    RowName<ColorCase>);
 
 // Only the column decides: a column of 255 is unplaced whatever the row holds,
 // and any other column counts as placed, even one off the map.

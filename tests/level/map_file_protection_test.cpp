@@ -1,8 +1,8 @@
+#include "row_name.h"
 // Saving over a map that the file system protects: the save runs as an
 // ordinary user and must neither replace what that user may not change nor
 // change what other users and other names of the file see.
 
-#include "case_name.h"
 #include "map_file.h"
 #include "private_mounts.h"
 #include "run_as_user.h"
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      0664, false, Outcome::WrittenInPlace, 0664},
                       ProtectionCase{"AnotherUsersMapInASharedStickyFolder", 01777, true,
                                      Owner::Stranger, 0664, false, Outcome::WrittenInPlace, 0664}),
-    CaseName());
+    RowName<ProtectionCase>);
 
 TEST_F(ProtectedMapTest, NewMapInAFolderThatTakesNoNewFileIsRefused) {
     if (CanSwitchUser()) {

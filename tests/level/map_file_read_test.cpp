@@ -1,8 +1,8 @@
-#include "case_name.h"
 #include "child_process.h"
 #include "level_equality.h"
 #include "map_file.h"
 #include "posix_file.h"
+#include "row_name.h"
 #include "sample_levels.h"
 #include "temp_folder.h"
 
@@ -21,6 +21,7 @@
 namespace {
 
 using namespace level_test;
+using namespace test_support;
 
 class MapFileReadTest : public TempFolderTest {
 protected:
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
                     true,
                     MapReadStatus::NotMapFile}),
-    CaseName());
+    RowName<RefusedFile>);
 
 // Files that begin with the magic but end inside the record.
 INSTANTIATE_TEST_SUITE_P(CutShort, RefusedFileTest,
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(CutShort, RefusedFileTest,
                                                        MapReadStatus::Incomplete},
                                            RefusedFile{"LastTileMissing", RecordPrefix(273), false,
                                                        MapReadStatus::Incomplete}),
-                         CaseName());
+                         RowName<RefusedFile>);
 
 // A path that cannot be read, named inside a folder that holds a regular
 // file "file" and an empty folder "dir".
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "No such file or directory"},
                       UnreadablePath{"Directory", "dir", "Is a directory"},
                       UnreadablePath{"PathUnderARegularFile", "file/level.map", "Not a directory"}),
-    CaseName());
+    RowName<UnreadablePath>);
 
 // A file that is not a regular one, made in the test folder. What `holder`
 // keeps open (a FIFO's writer, a socket) stays open while the map is read.
@@ -296,6 +297,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Not a regular file",
                     {}},
         SpecialFile{"LinkToDevZero", LinkToDevZero, "Not a regular file", {}}),
-    CaseName());
+    RowName<SpecialFile>);
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "case_name.h"
 #include "child_process.h"
 #include "map_file.h"
+#include "row_name.h"
 #include "sample_levels.h"
 #include "temp_folder.h"
 
@@ -16,6 +16,7 @@
 namespace {
 
 using namespace level_test;
+using namespace test_support;
 
 class MapFileWriteTest : public TempFolderTest {};
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Links, MapFileLinkTest,
                          ::testing::Values(LinkCase{"AbsoluteLink", true, true},
                                            LinkCase{"RelativeLink", false, true},
                                            LinkCase{"DanglingLink", false, false}),
-                         CaseName());
+                         RowName<LinkCase>);
 
 // A path that cannot be written, named inside a folder that holds a regular
 // file "file" and an empty folder "dir".
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnwritablePathTest,
                                            UnwritablePath{"Directory", "dir", "Is a directory"},
                                            UnwritablePath{"PathUnderARegularFile", "file/level.map",
                                                           "Not a directory"}),
-                         CaseName());
+                         RowName<UnwritablePath>);
 
 // The file size limit stands in for a disk that fills up part of the way
 // through the record; the child ignores SIGXFSZ so that the write fails with

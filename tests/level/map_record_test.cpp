@@ -1,6 +1,6 @@
-#include "case_name.h"
 #include "level_equality.h"
 #include "map_file.h"
+#include "row_name.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using level_test::CaseName;
-using level_test::SameLevel;
+using test_support::RowName;
+using test_support::SameLevel;
 
 // One byte of the record and the field of the level that it holds.
 struct FieldAtOffset {
@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         FieldAtOffset{"Tile15_0", 33, [](Level& l) -> std::uint8_t& { return l.Map(15, 0); }},
         FieldAtOffset{"Tile0_1", 34, [](Level& l) -> std::uint8_t& { return l.Map(0, 1); }},
         FieldAtOffset{"Tile15_15", 273, [](Level& l) -> std::uint8_t& { return l.Map(15, 15); }}),
-    CaseName());
+    RowName<FieldAtOffset>);
 
 } // namespace

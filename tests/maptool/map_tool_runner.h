@@ -3,11 +3,14 @@
 // Runs the built kubrel-map as a user would, in a fresh folder per test and
 // with no display in its environment, and hands back what it printed.
 
+#include "child_process.h"
 #include "file_bytes.h"
 #include "level.h"
 #include "map_file.h"
+#include "row_name.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +23,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -113,30 +115,28 @@ protected:
         std::vector<std::string> environment = HeadlessEnvironment();
         std::vector<char*> envp = Pointers(environment);
 
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-                ::chdir(folder_.c_str()) != 0) {
-                ::_exit(126);
-            }
-            if (beforeExec) {
-                beforeExec();
-            }
-            ::alarm(60); // a stuck program is killed rather than hanging the suite
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
+        // The program is killed after a minute rather than hanging the suite.
+        const test_support::ChildOutcome child = test_support::RunInChild(
+            [&](std::string&) {
+                const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+                    ::chdir(folder_.c_str()) != 0) {
+                    return 126;
+                }
+                if (beforeExec) {
+                    beforeExec();
+                }
+                ::execve(argv[0], argv.data(), envp.data());
+                return 127;
+            },
+            std::chrono::seconds(60));
         RunResult result;
-        if (pid < 0) {
-            ADD_FAILURE() << "fork: " << std::strerror(errno);
+        if (!child.started) {
+            ADD_FAILURE() << "cannot start " << KUBREL_MAP_PROGRAM << ": " << std::strerror(errno);
             return result;
         }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.status = child.exited ? child.exitCode : -1;
         result.out = ReadText(outPath);
         result.err = ReadText(errPath);
         return result;
@@ -156,9 +156,6 @@ inline Level GoodLevel() {
     return level;
 }
 
-// Names each instance of a table of cases after its row's name.
-template <typename Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return info.param.name;
-}
+using test_support::RowName;
 
 } // namespace maptool_test

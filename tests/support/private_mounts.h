@@ -4,7 +4,7 @@
 // mounts: the child gets a mount namespace of its own in which every mount is
 // private, so whatever it mounts is seen by no one else and vanishes with it.
 
-#include "../level/child_process.h"
+#include "child_process.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,11 +19,10 @@ namespace test_support {
 // own (no CAP_SYS_ADMIN, as in many containers); its message says why.
 inline constexpr int kNoPrivateMounts = 123;
 
-// Runs body in a forked child (see level_test::RunInChild) inside a private
+// Runs body in a forked child (see RunInChild) inside a private
 // mount namespace.
-inline level_test::ChildOutcome
-RunWithPrivateMounts(const std::function<int(std::string& message)>& body) {
-    return level_test::RunInChild([&](std::string& message) {
+inline ChildOutcome RunWithPrivateMounts(const std::function<int(std::string& message)>& body) {
+    return RunInChild([&](std::string& message) {
         if (::unshare(CLONE_NEWNS) != 0) {
             message =
                 std::string("no mount namespace of its own: unshare: ") + std::strerror(errno);

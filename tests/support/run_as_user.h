@@ -4,7 +4,7 @@
 // tests as root, whom no permission stops, so a test of what a user may not
 // do runs its body in a forked child that has dropped to another user.
 
-#include "../level/child_process.h"
+#include "child_process.h"
 
 #include <functional>
 #include <grp.h>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace test_support {
-
-using level_test::ChildOutcome;
 
 // The exit code of a child that could not become the user it was to run as.
 inline constexpr int kCannotSwitchUser = 124;
@@ -45,14 +43,14 @@ inline TestUser UnprivilegedUser() {
     return {::geteuid(), ::getegid(), {::getegid()}};
 }
 
-// Runs body in a forked child (see level_test::RunInChild) as `user`: groups,
+// Runs body in a forked child (see RunInChild) as `user`: groups,
 // then group, then user are switched for real, saved ids included, so the
 // child cannot take root back. A child that cannot switch exits with
 // kCannotSwitchUser and says why in its message.
 inline ChildOutcome RunAsUser(const TestUser& user,
                               const std::function<int(std::string& message)>& body,
                               std::chrono::seconds limit = std::chrono::seconds(30)) {
-    return level_test::RunInChild(
+    return RunInChild(
         [&](std::string& message) {
             if (::geteuid() == user.uid) {
                 return body(message);

@@ -1,9 +1,14 @@
 #pragma once
 
+// Runs test code in a forked child and waits for it with a time limit: for
+// code that changes process-wide settings, may hang, or replaces itself with
+// another program.
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -12,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace level_test {
+namespace test_support {
 
 struct ChildOutcome {
     bool started = false;  // the pipe and the fork worked
@@ -98,12 +103,14 @@ inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Chil
 // body returns the child's exit code and may fill message, which reaches the
 // parent through a pipe. A child still running after `limit` is killed, so a
 // stuck child cannot hang the test. The child ends with _exit and runs no
-// handlers or destructors of the test process.
+// handlers or destructors of the test process. The pipe is closed on exec:
+// a body that execs another program hands back no message, and the parent
+// then waits for that program's exit under the same limit.
 inline ChildOutcome RunInChild(const std::function<int(std::string& message)>& body,
                                std::chrono::seconds limit = std::chrono::seconds(30)) {
     ChildOutcome outcome;
     int fds[2];
-    if (::pipe(fds) != 0) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
         return outcome;
     }
     const pid_t pid = ::fork();
@@ -135,4 +142,4 @@ inline ChildOutcome RunInChild(const std::function<int(std::string& message)>& b
     return outcome;
 }
 
-} // namespace level_test
+} // namespace test_support
