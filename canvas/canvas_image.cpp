@@ -1,5 +1,6 @@
 #include "canvas_image.h"
 
+#include "level.h"
 #include "segment_clip.h"
 
 #include <algorithm>
@@ -57,6 +58,40 @@ long long FloorDiv(long long numerator, long long denominator) {
     return (numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? q - 1 : q;
 }
 
+// The pixels of a box, clipped to the canvas; false when it misses the canvas
+// or a coordinate is NaN. Kept out of line: a box on the canvas, the usual one,
+// does not pay for setting it up.
+[[gnu::noinline]] bool ClipBox(float x1, float y1, float x2, float y2, std::pair<int, int>& across,
+                               std::pair<int, int>& down) {
+    if (AnyNan({x1, y1, x2, y2})) {
+        return false;
+    }
+    across = ClipSpan(x1, x2, CanvasImage::kWidth);
+    down = ClipSpan(y1, y2, CanvasImage::kHeight);
+    return across.first <= across.second && down.first <= down.second;
+}
+
+// True when c falls on one of the pixels 0 .. size - 1, whose number floor(c) is
+// then the truncation of c. False for NaN.
+bool OnCanvas(float c, int size) {
+    return c >= 0 && c < static_cast<float>(size);
+}
+
+// The pixels of two coordinates that lie on the canvas, the smaller first.
+std::pair<int, int> PixelSpan(float a, float b) {
+    const auto first = static_cast<int>(a);
+    const auto second = static_cast<int>(b);
+    return first <= second ? std::pair{first, second} : std::pair{second, first};
+}
+
+// Sets kCount pixels from first on. A count known at compile time is stored a
+// vector at a time at every optimisation level, without a remainder.
+template <int kCount> void FillSpan(std::uint32_t* first, std::uint32_t pixel) {
+    for (int i = 0; i < kCount; ++i) {
+        first[i] = pixel;
+    }
+}
+
 // Sets count pixels from first on. The blocks of eight let the compiler store
 // them a vector at a time at every optimisation level, where a plain loop or
 // std::fill of a count known only at run time is stored one pixel at a time
@@ -68,6 +103,29 @@ void FillRow(std::uint32_t* first, int count, std::uint32_t pixel) {
         }
     }
     std::fill_n(first, count, pixel);
+}
+
+// Sets the rows kRow... of a block, each kCount pixels from first + kRow *
+// kStride on, every store written out: no loop to run.
+template <int kCount, std::size_t kStride, std::size_t... kRow>
+void FillBlock(std::uint32_t* first, std::uint32_t pixel, std::index_sequence<kRow...>) {
+    (FillSpan<kCount>(first + kRow * kStride, pixel), ...);
+}
+
+// Fills box of the image whose rows start at pixels; box lies on the image and
+// is not empty. A tile's box, as every tile and the pointer's painting fill, is
+// one block of stores; other boxes go row by row.
+void FillRows(std::uint32_t* pixels, const PixelRect& box, std::uint32_t pixel) {
+    constexpr std::size_t kStride = CanvasImage::kWidth;
+    std::uint32_t* row = pixels + box.y * CanvasImage::kWidth + box.x;
+    if (box.width == kTileSize && box.height == kTileSize) {
+        FillBlock<kTileSize, kStride>(row, pixel, std::make_index_sequence<kTileSize>{});
+        return;
+    }
+    for (std::uint32_t* const end = row + box.height * CanvasImage::kWidth; row != end;
+         row += kStride) {
+        FillRow(row, box.width, pixel);
+    }
 }
 
 // The minor coordinate of every step k = first .. last of a line along its major
@@ -127,7 +185,7 @@ Rgb CanvasImage::PixelAt(int x, int y) const {
 }
 
 PixelRect CanvasImage::TakeDirtyRect() {
-    return std::exchange(dirty_, PixelRect{});
+    return std::exchange(drawn_, Extent{}).Rect();
 }
 
 // Sets one pixel if it lies on the canvas and widens extent to hold it.
@@ -140,37 +198,51 @@ void CanvasImage::Plot(long long x, long long y, std::uint32_t pixel, Extent& ex
     }
 }
 
+// Boxes with all four coordinates on the canvas, which every box the editor
+// itself draws has, skip the clipping: their pixels are the truncations.
 void CanvasImage::FillBox(float x1, float y1, float x2, float y2, Rgb color) {
-    if (AnyNan({x1, y1, x2, y2})) {
+    std::pair<int, int> across;
+    std::pair<int, int> down;
+    if (OnCanvas(x1, kWidth) && OnCanvas(x2, kWidth) && OnCanvas(y1, kHeight) &&
+        OnCanvas(y2, kHeight)) {
+        across = PixelSpan(x1, x2);
+        down = PixelSpan(y1, y2);
+    } else if (!ClipBox(x1, y1, x2, y2, across, down)) {
         return;
     }
-    const auto [left, right] = ClipSpan(x1, x2, kWidth);
-    const auto [top, bottom] = ClipSpan(y1, y2, kHeight);
-    if (left > right || top > bottom) {
-        return;
-    }
-    const std::uint32_t pixel = Pack(color);
-    const int width = right - left + 1;
-    for (int y = top; y <= bottom; ++y) {
-        FillRow(pixels_.data() + y * kWidth + left, width, pixel);
-    }
-    MarkDirty({left, top, width, bottom - top + 1});
+    const PixelRect box{across.first, down.first, across.second - across.first + 1,
+                        down.second - down.first + 1};
+    FillRows(pixels_.data(), box, Pack(color));
+    drawn_.Add({across.first, down.first, across.second, down.second});
 }
 
 // The line is traced along its major axis from the end with the smaller major
 // coordinate, so both orders of the ends give the same pixels. At step k the
 // minor coordinate is the exact one rounded half up, which for a diagonal is
 // exactly k. Steps off the canvas along the major axis are skipped, not tested.
+// Ends on the canvas, as the markers' are, need no cut: their pixels are the
+// truncations.
 void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
-    if (AnyNan({x1, y1, x2, y2})) {
-        return;
+    long long ax, ay, bx, by;
+    if (OnCanvas(x1, kWidth) && OnCanvas(x2, kWidth) && OnCanvas(y1, kHeight) &&
+        OnCanvas(y2, kHeight)) {
+        ax = static_cast<long long>(x1);
+        ay = static_cast<long long>(y1);
+        bx = static_cast<long long>(x2);
+        by = static_cast<long long>(y2);
+    } else {
+        if (AnyNan({x1, y1, x2, y2})) {
+            return;
+        }
+        Segment s{PixelOf(x1), PixelOf(y1), PixelOf(x2), PixelOf(y2)};
+        if (!ClipSegment(s, kLineLow, kLineHigh)) {
+            return;
+        }
+        ax = std::llround(s.x1);
+        ay = std::llround(s.y1);
+        bx = std::llround(s.x2);
+        by = std::llround(s.y2);
     }
-    Segment s{PixelOf(x1), PixelOf(y1), PixelOf(x2), PixelOf(y2)};
-    if (!ClipSegment(s, kLineLow, kLineHigh)) {
-        return;
-    }
-    long long ax = std::llround(s.x1), ay = std::llround(s.y1);
-    long long bx = std::llround(s.x2), by = std::llround(s.y2);
     const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
     if (!xMajor) {
         std::swap(ax, ay);
@@ -207,8 +279,7 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         const auto hi = static_cast<int>(std::max(mFirst, mLast));
         const auto from = static_cast<int>(ax + first);
         const auto to = static_cast<int>(ax + last);
-        MarkDirty(xMajor ? PixelRect{from, lo, to - from + 1, hi - lo + 1}
-                         : PixelRect{lo, from, hi - lo + 1, to - from + 1});
+        drawn_.Add(xMajor ? Extent{from, lo, to, hi} : Extent{lo, from, hi, to});
         return;
     }
     Extent extent;
@@ -216,7 +287,7 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         const long long m = ay + step * offset;
         xMajor ? Plot(ax + k, m, pixel, extent) : Plot(m, ax + k, pixel, extent);
     });
-    MarkDirty(extent.Rect());
+    drawn_.Add(extent);
 }
 
 // The midpoint circle algorithm, traced over one octant and mirrored eight ways
@@ -238,11 +309,11 @@ void CanvasImage::DrawCircle(float cx, float cy, float radius, Rgb color) {
         TraceCircle(x0, y0, r, [&](long long x, long long y) {
             Set(static_cast<int>(x), static_cast<int>(y), pixel);
         });
-        const auto side = static_cast<int>(2 * r + 1);
-        MarkDirty({static_cast<int>(x0 - r), static_cast<int>(y0 - r), side, side});
+        drawn_.Add({static_cast<int>(x0 - r), static_cast<int>(y0 - r), static_cast<int>(x0 + r),
+                    static_cast<int>(y0 + r)});
         return;
     }
     Extent extent;
     TraceCircle(x0, y0, r, [&](long long x, long long y) { Plot(x, y, pixel, extent); });
-    MarkDirty(extent.Rect());
+    drawn_.Add(extent);
 }

@@ -45,7 +45,9 @@ public:
     }
 
 private:
-    // The pixels one figure has set so far.
+    // The smallest box, corners included, that holds a set of pixels. The empty
+    // set's box is turned inside out, so that widening by it changes nothing and
+    // widening needs no test.
     struct Extent {
         int left = kWidth, top = kHeight, right = -1, bottom = -1;
         void Add(int x, int y) {
@@ -54,7 +56,18 @@ private:
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-        PixelRect Rect() const { return {left, top, right - left + 1, bottom - top + 1}; }
+        void Add(const Extent& other) {
+            left = std::min(left, other.left);
+            right = std::max(right, other.right);
+            top = std::min(top, other.top);
+            bottom = std::max(bottom, other.bottom);
+        }
+        PixelRect Rect() const {
+            if (right < left || bottom < top) {
+                return {};
+            }
+            return {left, top, right - left + 1, bottom - top + 1};
+        }
     };
 
     void Plot(long long x, long long y, std::uint32_t pixel, Extent& extent);
@@ -62,8 +75,9 @@ private:
     void Set(int x, int y, std::uint32_t pixel) {
         pixels_[static_cast<std::size_t>(y * kWidth + x)] = pixel;
     }
-    void MarkDirty(const PixelRect& rect) { dirty_ = dirty_.united(rect); }
 
-    std::array<std::uint32_t, kWidth * kHeight> pixels_;
-    PixelRect dirty_;
+    // Rows start on a cache line, every fourth pixel on a 16-byte boundary: a
+    // tile's row of 64 bytes is one line, stored without a split.
+    alignas(64) std::array<std::uint32_t, kWidth * kHeight> pixels_;
+    Extent drawn_; // since TakeDirtyRect
 };
