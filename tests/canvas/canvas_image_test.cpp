@@ -369,6 +369,46 @@ INSTANTIATE_TEST_SUITE_P(
                             {9, 0, 1, 256}}),
     RowName<ClipRow>);
 
+// Boxes that lie on the canvas, the common case, anywhere and of any shape:
+// whole and fractional coordinates, tile-sized boxes off the tile grid, up to
+// the last pixel and just past it.
+class BoxOnTheCanvas : public testing::TestWithParam<ClipRow> {};
+
+TEST_P(BoxOnTheCanvas, FillsExactlyItsPixels) {
+    EXPECT_EQ(WhitePixelsOf(GetParam().draw), PixelsOf(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoxOnTheCanvas,
+    testing::Values(ClipRow{"TileSizedOffTheGrid",
+                            [](CanvasImage& i) { i.FillBox(3, 7, 18, 22, kWhite); },
+                            {3, 7, 16, 16}},
+                    ClipRow{"TileSizedFractional",
+                            [](CanvasImage& i) { i.FillBox(46.5f, 79.75f, 31.5f, 64.25f, kWhite); },
+                            {31, 64, 16, 16}},
+                    ClipRow{"TileWideThreeRows",
+                            [](CanvasImage& i) { i.FillBox(16, 5, 31, 7, kWhite); },
+                            {16, 5, 16, 3}},
+                    ClipRow{"TileHighOneColumn",
+                            [](CanvasImage& i) { i.FillBox(100, 0, 100, 15, kWhite); },
+                            {100, 0, 1, 16}},
+                    ClipRow{"OddWidth",
+                            [](CanvasImage& i) { i.FillBox(1, 200, 21, 201, kWhite); },
+                            {1, 200, 21, 2}},
+                    ClipRow{"NegativeZero",
+                            [](CanvasImage& i) { i.FillBox(-0.0f, -0.0f, 15, 15, kWhite); },
+                            {0, 0, 16, 16}},
+                    ClipRow{"JustUnderTheFarEdge",
+                            [](CanvasImage& i) { i.FillBox(240, 240, 255.99f, 255.99f, kWhite); },
+                            {240, 240, 16, 16}},
+                    ClipRow{"ReachingTheFarEdge",
+                            [](CanvasImage& i) { i.FillBox(240, 240, 256, 256, kWhite); },
+                            {240, 240, 16, 16}},
+                    ClipRow{"JustBeforeTheNearEdge",
+                            [](CanvasImage& i) { i.FillBox(-0.5f, -0.5f, 15, 15, kWhite); },
+                            {0, 0, 16, 16}}),
+    RowName<ClipRow>);
+
 // ---- The dirty rectangle ----
 
 class DirtyRect : public testing::TestWithParam<FigureRow> {};
