@@ -39,11 +39,13 @@ void FullRedraw(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kImageBytes);
 }
 
+// Pixels in the image's layout, for the floors.
+struct alignas(64) Pixels {
+    std::array<std::uint32_t, CanvasImage::kWidth * CanvasImage::kHeight> words;
+};
+
 // The floor: the same number of pixels, in the same layout, set by one std::fill.
 void FillFloor(benchmark::State& state) {
-    struct alignas(64) Pixels {
-        std::array<std::uint32_t, CanvasImage::kWidth * CanvasImage::kHeight> words;
-    };
     auto pixels = std::make_unique<Pixels>();
     std::uint32_t value = 0xFF000000u;
     for (auto _ : state) {
@@ -69,6 +71,25 @@ void FillBoxTile(benchmark::State& state) {
     }
 }
 
+// The floor of one tile's box: the same 16 rows of 16 pixels, at the image's
+// stride and a different tile each time, each row set by std::fill.
+void FillTileFloor(benchmark::State& state) {
+    auto pixels = std::make_unique<Pixels>();
+    const std::uint32_t value = CanvasImage::Pack(Rgb{255, 0, 0});
+    int tile = 0;
+    benchmark::DoNotOptimize(pixels->words.data());
+    for (auto _ : state) {
+        const auto x = static_cast<int>(AnchorX(tile));
+        const auto y = static_cast<int>(AnchorY(tile));
+        std::uint32_t* first = pixels->words.data() + y * CanvasImage::kWidth + x;
+        for (int row = 0; row < kTileSize; ++row, first += CanvasImage::kWidth) {
+            std::fill(first, first + kTileSize, value);
+        }
+        tile = (tile + 1) % kTileCount;
+        benchmark::ClobberMemory();
+    }
+}
+
 template <void (*Draw)(DrawSurface&, float, float)> void DrawMarker(benchmark::State& state) {
     auto image = std::make_unique<CanvasImage>();
     DrawSurface& surface = *image;
@@ -85,5 +106,6 @@ template <void (*Draw)(DrawSurface&, float, float)> void DrawMarker(benchmark::S
 BENCHMARK(FullRedraw);
 BENCHMARK(FillFloor);
 BENCHMARK(FillBoxTile);
+BENCHMARK(FillTileFloor);
 BENCHMARK(DrawMarker<DrawStart>)->Name("DrawStart");
 BENCHMARK(DrawMarker<DrawEnd>)->Name("DrawEnd");

@@ -118,7 +118,8 @@ def main():
     times, context = load(sys.argv[1])
     report = Report(times)
 
-    report.against("FullRedraw", "FillFloor", goal_ratio=3)
+    report.against("FullRedraw", "FillFloor", goal_ratio=2)
+    report.against("FillBoxTile", "FillTileFloor", goal_ratio=1.5)
     for mode, parts in (("PaintTiles", "FillBoxTile"), ("PlaceStart", "FillBoxTile+DrawStart"),
                         ("PlaceEnd", "FillBoxTile+DrawEnd")):
         report.under("PointerMove/" + mode, report.time("PointerMove/" + mode), 1000, parts)
@@ -133,8 +134,9 @@ def main():
     report.share("WriteMapFile", "EncodeRecord")
 
     cpus = context.get("num_cpus")
-    print("Benchmarks against their baselines, median wall-clock time%s:"
-          % (" on %s CPUs" % cpus if cpus else ""))
+    build = context.get("build_type")
+    print("Benchmarks against their baselines, median wall-clock time%s%s:"
+          % (", %s build" % build if build else "", " on %s CPUs" % cpus if cpus else ""))
     report.print()
     if report.missed:
         print("Goals missed: " + "; ".join(report.missed))
