@@ -101,22 +101,33 @@ fuzz: deps fuzz-deps
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # Benchmarks: the hot paths against their baselines, with the ratios and goals
-# (bench/report.py), then the start-up to the first frame under Xvfb against a
+# (bench/report.py); the painting latency against a bare painting widget
+# (bench/latency.sh); then the start-up to the first frame under Xvfb against a
 # bare Qt window (bench/startup.sh). Timings are figures to read, not a test.
-BENCH_DEPS := xvfb xauth python3 libx11-6
+# Configured again first, so that the X libraries bench-deps has just installed
+# are found. make bench BUILD_DIR=build-release BUILD_TYPE=Release: the same in
+# a Release build.
+BENCH_DEPS := xvfb xauth python3 libx11-6 libx11-dev libxtst-dev
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_report_aggregates_only=true
 BENCH_JSON := $(BUILD_DIR)/bench.json
-STARTUP_RUNS ?= 9
+BENCH_TARGETS := kubrel-bench kubrel-editor kubrel-minimal-window kubrel-latency \
+                 kubrel-latency-floor
+LATENCY_PASSES ?= 2
+STARTUP_RUNS ?= 15
 
 .PHONY: bench bench-deps
 bench-deps:
 	$(call install-missing,$(BENCH_DEPS))
 
-bench: build bench-deps
+bench: configure bench-deps
+	cmake -S . -B $(BUILD_DIR) > /dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	$(BUILD_DIR)/bin/kubrel-bench $(BENCH_ARGS) \
 	    --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json
 	@echo
 	@python3 bench/report.py $(BENCH_JSON)
+	@echo
+	bench/latency.sh $(BUILD_DIR)/bin $(LATENCY_PASSES)
 	@echo
 	bench/startup.sh $(BUILD_DIR)/bin $(STARTUP_RUNS)
