@@ -2,18 +2,19 @@
 """Start-up of a program to its first painted frame, measured from outside.
 
 Runs on an X display with a white root window and no window manager (see
-startup.sh). Each program is started several times; for each start the clock
-runs from just before the program is started until its window is mapped and
-the probe pixel of that window no longer shows the white root, that is until
-the first frame has reached the screen. The program's resident memory is read
+startup.sh). Each program is started several times, the programs in turn; for
+each start the clock runs from just before the program is started until its
+window is mapped and the probe pixel of that window no longer shows the white
+root, that is until the first frame has reached the screen. The program's resident memory is read
 from /proc at that moment. Nothing in the programs themselves is changed.
 
     first_frame.py [--runs N] "X,Y FLOOR [ARG...]" "X,Y PROGRAM [ARG...]" ...
 
 Each program is one word: its probe pixel X,Y in window coordinates (a pixel
 that its first frame paints in a colour other than white), its path and its
-arguments. The first program is the floor; every other one is printed with its
-ratios to the floor, the last one with the goal.
+arguments. The first program is the floor; every program is printed with the
+minimum, median and maximum of its times, and every other one with the ratios
+of its medians to the floor's, the last one with the goal.
 """
 
 import argparse
@@ -172,14 +173,19 @@ class Program:
         self.name = " ".join([os.path.basename(words[1])] + words[2:])
         self.runs = []
 
-    def medians(self):
-        return (statistics.median(t for t, _ in self.runs),
-                statistics.median(m for _, m in self.runs))
+    def times(self):
+        """Minimum, median and maximum start-up time in seconds."""
+        times = [t for t, _ in self.runs]
+        return min(times), statistics.median(times), max(times)
+
+    def memory(self):
+        """Median resident memory in KiB."""
+        return statistics.median(m for _, m in self.runs)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--runs", type=int, default=7, help="starts of each program (median)")
+    parser.add_argument("--runs", type=int, default=15, help="starts of each program")
     parser.add_argument("floor", type=Program)
     parser.add_argument("programs", type=Program, nargs="+")
     args = parser.parse_args()
@@ -199,20 +205,24 @@ def main():
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
 
-    floor_time, floor_memory = args.floor.medians()
+    floor_fastest, floor_time, _ = args.floor.times()
+    floor_memory = args.floor.memory()
     width = max(len(program.name) for program in programs)
-    print("Start-up to the first painted frame under Xvfb, median of %d starts each:" % args.runs)
-    print("  %-*s  %9s  %12s  %s" % (width, "", "time", "memory (RSS)", "ratios to the floor"))
+    print("Start-up to the first painted frame under Xvfb, %d interleaved starts each:"
+          % args.runs)
+    print("  %-*s  %6s  %6s  %6s     %8s      %s" % (
+        width, "", "min", "median", "max", "memory", "median ratios to the floor (min times)"))
     for program in programs:
-        time_, memory = program.medians()
-        ratios = "" if program is args.floor else "%.2fx  %.2fx" % (
-            time_ / floor_time, memory / floor_memory)
+        fastest, time_, slowest = program.times()
+        memory = program.memory()
+        ratios = "" if program is args.floor else "%.2fx  %.2fx   (%.2fx)" % (
+            time_ / floor_time, memory / floor_memory, fastest / floor_fastest)
         if program is programs[-1]:
             met = time_ <= GOAL * floor_time and memory <= GOAL * floor_memory
             ratios += "   goal: at most %gx for both, %s" % (GOAL, "met" if met else "MISSED")
-        print(("  %-*s  %6.1f ms  %8.1f MiB  %s"
-               % (width, program.name, time_ * 1e3, memory / 1024, ratios)).rstrip())
-
+        print(("  %-*s  %6.1f  %6.1f  %6.1f ms  %8.1f MiB  %s"
+               % (width, program.name, fastest * 1e3, time_ * 1e3, slowest * 1e3,
+                  memory / 1024, ratios)).rstrip())
 
 if __name__ == "__main__":
     main()

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the editor against the floor of a bare Qt Widgets window: the
 # time from starting each program to its first painted frame, and its resident
-# memory then, on a private Xvfb display; the median of several starts each.
+# memory then, on a private Xvfb display; several starts each, in turn.
 #
-#   bench/startup.sh [BIN_DIR] [RUNS]      (defaults: build/bin, 7)
+#   bench/startup.sh [BIN_DIR] [RUNS]      (defaults: build/bin, 15)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:-build/bin}
-runs=${2:-7}
+runs=${2:-15}
 
 for program in kubrel-editor kubrel-minimal-window; do
     if [ ! -x "$bin/$program" ]; then
