@@ -8,6 +8,7 @@
 #include "level.h"
 #include "map_file.h"
 #include "row_name.h"
+#include "temp_folder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -69,47 +70,34 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// A fresh, empty folder for each test, removed afterwards, and the program run
-// from inside it.
-class MapToolTest : public ::testing::Test {
+// A fresh, empty folder for each test (see TempFolderTest), and the program
+// run from inside it.
+class MapToolTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kubrel-map-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        folder_ = pattern;
-        fs::create_directory(folder_ / ".output");
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
+        fs::create_directory(Folder() / ".output");
     }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    const fs::path& Folder() const { return folder_; }
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
     // The names in the test's folder, hidden files included, the runner's own
     // output folder left out.
     std::set<std::string> FolderNames() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            names.insert(entry.path().filename().string());
-        }
+        std::set<std::string> names = test_support::ListFolder(Folder());
         names.erase(".output");
         return names;
     }
 
     std::string WriteMap(const std::string& name, const Level& level,
                          std::size_t size = MAP_FILE_SIZE) const {
-        return WriteMapAt(folder_ / name, level, size);
+        return WriteMapAt(Folder() / name, level, size);
     }
 
     // Runs kubrel-map with these arguments. beforeExec runs in the child just
     // before the program starts (only async-signal-safe calls belong there).
     RunResult Run(std::vector<std::string> args,
                   const std::function<void()>& beforeExec = {}) const {
-        const std::string outPath = (folder_ / ".output" / "stdout").string();
-        const std::string errPath = (folder_ / ".output" / "stderr").string();
+        const std::string outPath = (Folder() / ".output" / "stdout").string();
+        const std::string errPath = (Folder() / ".output" / "stderr").string();
         args.insert(args.begin(), KUBREL_MAP_PROGRAM);
         std::vector<char*> argv = Pointers(args);
         std::vector<std::string> environment = HeadlessEnvironment();
@@ -121,7 +109,7 @@ protected:
                 const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-                    ::chdir(folder_.c_str()) != 0) {
+                    ::chdir(Folder().c_str()) != 0) {
                     return 126;
                 }
                 if (beforeExec) {
@@ -141,9 +129,6 @@ protected:
         result.err = ReadText(errPath);
         return result;
     }
-
-private:
-    fs::path folder_;
 };
 
 // A level whose markers both stand on the board and whose colours are all 0-7.

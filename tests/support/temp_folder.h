@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-namespace level_test {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kubrel-level-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "kubrel-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
         folder_ = pattern;
     }
@@ -53,4 +53,4 @@ inline std::set<std::string> ListFolder(const fs::path& folder) {
     return names;
 }
 
-} // namespace level_test
+} // namespace test_support
