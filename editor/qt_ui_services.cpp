@@ -3,9 +3,12 @@
 #include "app_info.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -24,6 +27,64 @@ QMessageBox::Icon ToQt(UiServices::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Puts name in the dialog's file name field; an empty name leaves nothing
+// chosen. selectFile() ignores an empty name, and Qt's own dialog keeps the
+// previous pick both in its name field and as the selected row of its file
+// list, from which Enter would choose it again; both are cleared by the names
+// that dialog gives them. The folder is left as it is.
+void OfferName(QFileDialog& dialog, const QString& name) {
+    if (!name.isEmpty()) {
+        dialog.selectFile(name);
+        return;
+    }
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        edit->clear();
+    }
+    for (const QString& view : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+        if (auto* files = dialog.findChild<QAbstractItemView*>(view)) {
+            files->clearSelection();
+        }
+    }
+}
+
+// A message box that, unless closable, can be ended only by one of its buttons:
+// Escape does nothing, the title bar has no close button and a close request
+// (the window system's close, Alt+F4) is refused. QMessageBox alone would take
+// the No button for Escape and for the close request.
+class MessageBox final : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+               QWidget* parent, bool closable)
+        : QMessageBox(icon, title, text, buttons, parent), closable_(closable) {
+        // Set after construction: QMessageBox's constructor adds the close
+        // button and the system menu to whatever flags it is given.
+        if (!closable_) {
+            setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint);
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!closable_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (!closable_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool closable_;
+};
+
 } // namespace
 
 QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
@@ -35,14 +96,15 @@ QtUiServices::~QtUiServices() {
 UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString& title, Icon icon,
                                              Buttons buttons) {
     const bool yesNo = buttons == Buttons::YesNo;
-    QMessageBox box(ToQt(icon), title.isEmpty() ? ApplicationCaption() : title, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+    MessageBox box(ToQt(icon), title.isEmpty() ? ApplicationCaption() : title, text,
+                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_, !yesNo);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     box.exec();
-    // A Yes/No box closed any other way (Escape, the title bar) counts as No.
     if (!yesNo) {
         return Answer::Ok;
     }
+    // Only a box ended from outside, such as by the program quitting, has no
+    // button pressed; it stops the caller as No does.
     return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
 }
 
@@ -76,7 +138,7 @@ void QtUiServices::ShowDialog(bool save) {
         dialog_->setFileMode(QFileDialog::AnyFile);
     }
     dialog_->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog_->selectFile(fileName_);
+    OfferName(*dialog_, fileName_);
     const bool accepted = dialog_->exec() == QDialog::Accepted;
     // A name accepted with Enter while the name completer's list was open can
     // leave that list on the screen: the dialog lives on, and so would its popup.

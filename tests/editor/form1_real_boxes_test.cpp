@@ -21,7 +21,7 @@ private slots:
 
     void enterAtClearMapAnswersYes();
     void enterAtTheCloseQuestionClosesTheWindow();
-    void escapeAtTheCloseQuestionKeepsTheWindow();
+    void escapeAtTheCloseQuestionWaitsAndNoKeepsTheWindow();
 
 private:
     Form1* form_ = nullptr;
@@ -49,12 +49,21 @@ void TestForm1RealBoxes::enterAtTheCloseQuestionClosesTheWindow() {
     QVERIFY(!form_->isVisible());
 }
 
-void TestForm1RealBoxes::escapeAtTheCloseQuestionKeepsTheWindow() {
+// Escape is no answer: the question stays until the user moves to No and
+// presses Enter there.
+void TestForm1RealBoxes::escapeAtTheCloseQuestionWaitsAndNoKeepsTheWindow() {
     form_->PicMap_MouseMove(1, 0, 10, 10);
-    answerer_.answerNext(Qt::Key_Escape);
+    answerer_.answerNext(Qt::Key_Return, [](QWidget* box) {
+        QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+        QVERIFY(box->isVisible());
+        QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(static_cast<QAbstractButton*>(box->focusWidget()),
+                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::No));
+    });
     QVERIFY(!form_->close());
     QCOMPARE(answerer_.answered(), 1);
     QVERIFY(form_->isVisible());
+    QVERIFY(form_->level().Unsaved);
 }
 
 QTEST_MAIN(TestForm1RealBoxes)

@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <functional>
 
-// Answers the next modal window by calling inspect on it and then pressing key,
-// once the window is up. Counts the windows it answered.
+// Answers the next modal window by calling inspect on it and then pressing key
+// where a user's key goes: to the window's focused control, or to the window
+// when none has focus. A window that inspect has already closed gets no key.
+// Counts the windows it answered.
 class ModalAnswerer {
 public:
     using Inspect = std::function<void(QWidget*)>;
@@ -30,7 +32,11 @@ private:
             inspect(modal);
         }
         ++answered_;
-        QTest::keyClick(modal, key);
+        if (!modal->isVisible()) {
+            return;
+        }
+        QWidget* focused = modal->focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : modal, key);
     }
 
     int answered_ = 0;

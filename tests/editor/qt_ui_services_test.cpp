@@ -5,11 +5,14 @@
 #include "qt_ui_services.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using Answer = UiServices::Answer;
 using Buttons = UiServices::Buttons;
@@ -35,9 +38,13 @@ private slots:
     void messageBoxAnswers();
     void messageBoxShowsWhatItWasAsked_data();
     void messageBoxShowsWhatItWasAsked();
+    void closingWithoutAButton_data();
+    void closingWithoutAButton();
     void dialogTakesATypedNameOfAMissingFile();
     void cancelledDialogKeepsTheNameItWasGiven();
     void dialogSettings();
+    void nextShowingHasAnEmptyNameInTheSameFolder_data();
+    void nextShowingHasAnEmptyNameInTheSameFolder();
 
 private:
     QWidget* parent_ = nullptr;
@@ -51,8 +58,6 @@ void TestQtUiServices::messageBoxAnswers_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("Enter at Yes/No is Yes")
         << int(Buttons::YesNo) << int(Qt::Key_Return) << int(Answer::Yes);
-    QTest::newRow("Escape at Yes/No is No")
-        << int(Buttons::YesNo) << int(Qt::Key_Escape) << int(Answer::No);
     QTest::newRow("Enter at OK") << int(Buttons::Ok) << int(Qt::Key_Return) << int(Answer::Ok);
 }
 
@@ -110,6 +115,67 @@ void TestQtUiServices::messageBoxShowsWhatItWasAsked() {
     QVERIFY(inspected);
 }
 
+enum class CloseAttempt { EscapeKey, CloseRequest, WindowSystemClose };
+
+void TestQtUiServices::closingWithoutAButton_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<int>("answer");
+    const int yesNo = int(Buttons::YesNo);
+    const int ok = int(Buttons::Ok);
+    QTest::newRow("Yes/No, Escape")
+        << yesNo << int(CloseAttempt::EscapeKey) << true << int(Answer::Yes);
+    QTest::newRow("Yes/No, close()")
+        << yesNo << int(CloseAttempt::CloseRequest) << true << int(Answer::Yes);
+    QTest::newRow("Yes/No, window system's close")
+        << yesNo << int(CloseAttempt::WindowSystemClose) << true << int(Answer::Yes);
+    QTest::newRow("OK, Escape") << ok << int(CloseAttempt::EscapeKey) << false << int(Answer::Ok);
+    QTest::newRow("OK, close()") << ok << int(CloseAttempt::CloseRequest) << false
+                                 << int(Answer::Ok);
+    QTest::newRow("OK, window system's close")
+        << ok << int(CloseAttempt::WindowSystemClose) << false << int(Answer::Ok);
+}
+
+// A Yes/No box has no way out but its two buttons: Escape, a close request and
+// the window system's close (what the title bar's button and Alt+F4 send) leave
+// it open, and Enter still answers Yes. An OK box closes any of those ways.
+void TestQtUiServices::closingWithoutAButton() {
+    QFETCH(int, buttons);
+    QFETCH(int, attempt);
+    QFETCH(bool, staysOpen);
+    QFETCH(int, answer);
+    bool tried = false;
+    answerer_.answerNext(Qt::Key_Return, [&](QWidget* box) {
+        tried = true;
+        QVERIFY(box->isVisible());
+        switch (CloseAttempt(attempt)) {
+        case CloseAttempt::EscapeKey:
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box,
+                            Qt::Key_Escape);
+            break;
+        case CloseAttempt::CloseRequest:
+            QCOMPARE(box->close(), !staysOpen);
+            break;
+        case CloseAttempt::WindowSystemClose: {
+            QCloseEvent request;
+            QApplication::sendEvent(box->windowHandle(), &request);
+            QCOMPARE(request.isAccepted(), !staysOpen);
+            break;
+        }
+        }
+        QCOMPARE(box->isVisible(), staysOpen);
+        if (staysOpen) {
+            QVERIFY(!box->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(box->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        }
+    });
+    const Answer got =
+        services_->ShowMessage(QStringLiteral("Sure?"), QString(), Icon::None, Buttons(buttons));
+    QVERIFY(tried);
+    QCOMPARE(int(got), answer);
+}
+
 // Types a name into the dialog's file name field and accepts it with Enter.
 static void TypeName(QWidget* modal, const QString& path) {
     auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -158,6 +224,55 @@ void TestQtUiServices::dialogSettings() {
     QVERIFY(inspected);
     QCOMPARE(services_->DialogFileName(), existing);
     QCOMPARE(answerer_.answered(), 1);
+}
+
+void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder_data() {
+    QTest::addColumn<bool>("firstSaves");
+    QTest::addColumn<bool>("nextSaves");
+    QTest::newRow("open, then open") << false << false;
+    QTest::newRow("save, then save") << true << true;
+    QTest::newRow("open, then save") << false << true;
+    QTest::newRow("save, then open") << true << false;
+}
+
+// The user goes to a folder, picks an existing map by name and accepts. The
+// next showing must start in that folder with nothing chosen: Enter there picks
+// no file, so only Escape ends it.
+void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder() {
+    QFETCH(bool, firstSaves);
+    QFETCH(bool, nextSaves);
+    QTemporaryDir dir;
+    const QString picked = dir.filePath(QStringLiteral("a.map"));
+    {
+        QFile file(picked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto show = [this](bool save) {
+        services_->SetDialogFileName(QString());
+        save ? services_->ShowSaveDialog() : services_->ShowOpenDialog();
+    };
+    answerer_.answerNext(Qt::Key_Return, [&](QWidget* modal) {
+        qobject_cast<QFileDialog*>(modal)->setDirectory(dir.path());
+        TypeName(modal, QStringLiteral("a.map"));
+    });
+    show(firstSaves);
+    QCOMPARE(services_->DialogFileName(), picked);
+
+    bool inspected = false;
+    answerer_.answerNext(Qt::Key_Escape, [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(dialog && edit);
+        inspected = true;
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY2(dialog->isVisible(), "Enter on the empty name accepted a file");
+    });
+    show(nextSaves);
+    QVERIFY(inspected);
+    QCOMPARE(answerer_.answered(), 2);
+    QCOMPARE(services_->DialogFileName(), QString());
 }
 
 QTEST_MAIN(TestQtUiServices)
