@@ -3,6 +3,7 @@
 #include "map_file.h"
 #include "map_text.h"
 #include "map_tool.h"
+#include "quoted_name.h"
 
 #include <array>
 #include <cerrno>
@@ -82,7 +83,7 @@ std::optional<std::string> ReasonToKeep(const std::string& path) {
 }
 
 void Report(std::ostream& err, const std::string& file, const std::string& reason) {
-    err << "kubrel-map: " << file << ": " << reason << '\n';
+    err << "kubrel-map: " << QuoteFileName(file) << ": " << reason << '\n';
 }
 
 } // namespace
@@ -96,7 +97,7 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
     }
     const LevelTextResult parsed = ParseLevelText(input.text);
     if (!parsed.ok) {
-        err << textName << ':' << parsed.line << ": " << parsed.expected << '\n';
+        err << QuoteFileName(textName) << ':' << parsed.line << ": " << parsed.expected << '\n';
         return kExitFailed;
     }
     if (const auto reason = ReasonToKeep(mapPath)) {

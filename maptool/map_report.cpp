@@ -1,6 +1,7 @@
 #include "map_report.h"
 
 #include "level_names.h"
+#include "quoted_name.h"
 
 #include <array>
 #include <cstddef>
@@ -93,16 +94,17 @@ std::vector<std::string> FindOddities(const Level& level) {
 }
 
 CheckOutcome CheckMapFile(const std::string& path) {
+    const std::string name = QuoteFileName(path);
     Level level = StartupLevel();
     const MapReadResult result = ReadMapFile(path, level);
     if (!result.loaded()) {
-        return {path + ": " + DescribeReadFailure(result), false};
+        return {name + ": " + DescribeReadFailure(result), false};
     }
     const std::vector<std::string> oddities = FindOddities(level);
     if (oddities.empty()) {
-        return {path + ": ok", true};
+        return {name + ": ok", true};
     }
-    std::string line = path + ": " + oddities.front();
+    std::string line = name + ": " + oddities.front();
     for (std::size_t i = 1; i < oddities.size(); ++i) {
         line += "; " + oddities[i];
     }

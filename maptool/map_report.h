@@ -25,7 +25,9 @@ std::string DescribeReadFailure(const MapReadResult& result);
 std::vector<std::string> FindOddities(const Level& level);
 
 struct CheckOutcome {
-    std::string line; // "PATH: ok", or PATH, ": " and what is wrong, oddities joined by "; "
+    // "PATH: ok", or PATH, ": " and what is wrong, oddities joined by "; ". PATH
+    // is the path as QuoteFileName prints it.
+    std::string line;
     bool passed = false;
 };
 

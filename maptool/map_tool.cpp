@@ -10,6 +10,8 @@
 #include "map_report.h"
 #include "map_text.h"
 #include "map_thumbnail.h"
+#include "quoted_name.h"
+#include "render_target.h"
 #include "save_file.h"
 
 #include <optional>
@@ -19,7 +21,7 @@ namespace {
 constexpr const char* kProgram = "kubrel-map";
 
 void ReportError(std::ostream& err, const std::string& file, const std::string& reason) {
-    err << kProgram << ": " << file << ": " << reason << '\n';
+    err << kProgram << ": " << QuoteFileName(file) << ": " << reason << '\n';
 }
 
 // The level in the file, or nothing after reporting why not.
@@ -33,10 +35,17 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     return level;
 }
 
-// Saves the picture as a PNG file, as the editor saves a map. An empty file
-// already at the path is filled rather than replaced, for the thumbnail
-// services that read the output file they made through their own descriptor.
-int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err) {
+// Saves the picture of the map at mapPath as a PNG file, as the editor saves a
+// map, unless the PNG's path holds that map or any other (RefuseRenderTarget).
+// An empty file already at the path is filled rather than replaced, for the
+// thumbnail services that read the output file they made through their own
+// descriptor.
+int WritePng(const QImage& image, const std::string& mapPath, const std::string& pngPath,
+             std::ostream& err) {
+    if (const auto refusal = RefuseRenderTarget(mapPath, pngPath)) {
+        ReportError(err, pngPath, *refusal);
+        return kExitFailed;
+    }
     const PngResult png = EncodePng(image);
     if (!png.ok) {
         ReportError(err, pngPath, "cannot be encoded: " + png.reason);
@@ -55,13 +64,13 @@ int WritePng(const QImage& image, const std::string& pngPath, std::ostream& err)
 
 int Render(const std::string& mapPath, const std::string& pngPath, int scale, std::ostream& err) {
     const auto level = LoadLevel(mapPath, err);
-    return level ? WritePng(RenderLevel(*level, scale), pngPath, err) : kExitFailed;
+    return level ? WritePng(RenderLevel(*level, scale), mapPath, pngPath, err) : kExitFailed;
 }
 
 // A file that is not a map writes no PNG, so a file manager shows its icon.
 int Thumbnail(const std::string& mapPath, const std::string& pngPath, int size, std::ostream& err) {
     const auto level = LoadLevel(mapPath, err);
-    return level ? WritePng(RenderThumbnail(*level, size), pngPath, err) : kExitFailed;
+    return level ? WritePng(RenderThumbnail(*level, size), mapPath, pngPath, err) : kExitFailed;
 }
 
 int Check(const std::vector<std::string>& paths, std::ostream& out) {

@@ -13,5 +13,6 @@ inline constexpr int kExitDiffer = 1;
 inline constexpr int kExitDiffTrouble = 2;
 
 // Runs kubrel-map with the arguments after the program's name: results go to
-// out, errors to err as "kubrel-map: FILE: reason". Returns the exit status.
+// out, errors to err as "kubrel-map: FILE: reason", FILE as QuoteFileName
+// prints it. Returns the exit status.
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);

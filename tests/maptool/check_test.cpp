@@ -212,5 +212,59 @@ TEST_F(MapCheckManyFiles, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
     EXPECT_EQ(result.status, 0);
 }
 
+struct NameCase {
+    std::string name;
+    std::string file;    // the file's name, in the test's folder
+    std::string printed; // how its line begins, before ": "
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MapCheckFileName : public MapToolTest, public ::testing::WithParamInterface<NameCase> {};
+
+// Every name takes exactly one line, and only a plain name is printed bare, so
+// no name can add a line or an "ok" of its own to a log.
+TEST_P(MapCheckFileName, PrintsTheNameOnOneLineQuotedWhenItIsNotPlain) {
+    const NameCase& c = GetParam();
+    WriteMap(c.file, GoodLevel());
+
+    const RunResult result = Run({"check", c.file});
+
+    EXPECT_EQ(result.out, c.printed + ": ok\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MapCheckFileName,
+    ::testing::Values(
+        NameCase{"plain", "level-1 (copy).map", "level-1 (copy).map"},
+        NameCase{"plain_utf8", "\u00e9t\u00e9 \u2192 fin.map", "\u00e9t\u00e9 \u2192 fin.map"},
+        NameCase{"colon_without_space", "a:b.map", "a:b.map"},
+        NameCase{"newline_forging_a_verdict", "x\ngood.map: ok", R"("x\ngood.map: ok")"},
+        NameCase{"separator", "bad.map: ok", R"("bad.map: ok")"},
+        NameCase{"carriage_return_and_tab", "a\rb\tc.map", R"("a\rb\tc.map")"},
+        NameCase{"escape_sequence", "\x1b[2Kok.map", R"("\033[2Kok.map")"},
+        NameCase{"delete", "a\x7f.map", R"("a\177.map")"},
+        NameCase{"backslash_and_quote", "a\\n\"b.map", R"("a\\n\"b.map")"},
+        NameCase{"c1_control_in_utf8",
+                 "a\xc2\x9b"
+                 "2K.map",
+                 R"("a\302\2332K.map")"},
+        NameCase{"line_separator", "a\u2028b.map", R"("a\342\200\250b.map")"},
+        NameCase{"byte_outside_utf8", "a\xff.map", R"("a\377.map")"},
+        NameCase{"cut_utf8_sequence", "a\xc3.map", R"("a\303.map")"}),
+    RowName<NameCase>);
+
+// The diagnostics of the other commands name files the same way.
+TEST_F(MapCheckFileName, ErrorsQuoteTheNameToo) {
+    const RunResult result = Run({"dump", "gone\n.map"});
+
+    EXPECT_EQ(result.err,
+              "kubrel-map: \"gone\\n.map\": cannot be read: No such file or directory\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 } // namespace
 } // namespace maptool_test

@@ -7,8 +7,10 @@
 
 #include <QImage>
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace maptool_test {
 namespace {
@@ -139,6 +141,101 @@ TEST_F(MapRender, LeavesNoPartialPngWhenTheWriteFailsHalfway) {
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
     EXPECT_EQ(ReadText(png), "old");
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"level.map", "level.png"}));
+}
+
+// Each row puts a map at level.map and something at the PNG's name that must
+// not be replaced, and returns the PNG argument to pass.
+struct TargetCase {
+    std::string name;
+    std::string (*arrange)(const fs::path& folder);
+    std::string reason; // after "kubrel-map: PNG: not replaced: "
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MapRenderTarget : public MapToolTest, public ::testing::WithParamInterface<TargetCase> {};
+
+// The refusal comes before anything is written: every file keeps its bytes and
+// no file is added.
+TEST_P(MapRenderTarget, RefusesToWriteOverAMapAndChangesNothing) {
+    const TargetCase& c = GetParam();
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string png = c.arrange(Folder());
+    std::map<std::string, std::string> before;
+    for (const std::string& name : FolderNames()) {
+        before[name] = ReadText(PathOf(name));
+    }
+
+    const RunResult result = Run({"render", map, png});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + png + ": not replaced: " + c.reason + "\n");
+    std::map<std::string, std::string> after;
+    for (const std::string& name : FolderNames()) {
+        after[name] = ReadText(PathOf(name));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PathOf("level.map"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MapRenderTarget,
+    ::testing::Values(
+        TargetCase{"its_own_input", [](const fs::path& f) { return (f / "level.map").string(); },
+                   "it is the map being rendered"},
+        TargetCase{"its_input_by_another_spelling",
+                   [](const fs::path& f) { return (f / "." / "level.map").string(); },
+                   "it is the map being rendered"},
+        TargetCase{"a_symbolic_link_to_its_input",
+                   [](const fs::path& f) {
+                       fs::create_symlink("level.map", f / "link.png");
+                       return (f / "link.png").string();
+                   },
+                   "it is the map being rendered"},
+        TargetCase{"a_hard_link_to_its_input",
+                   [](const fs::path& f) {
+                       fs::create_hard_link(f / "level.map", f / "twin.png");
+                       return (f / "twin.png").string();
+                   },
+                   "it is the map being rendered"},
+        TargetCase{"another_map",
+                   [](const fs::path& f) { return WriteMapAt(f / "other.map", GoodLevel()); },
+                   "it is a map file"},
+        // The magic alone is enough: a map cut short is still someone's level.
+        TargetCase{"a_file_with_only_the_magic",
+                   [](const fs::path& f) {
+                       return WriteMapAt(f / "cut.png", GoodLevel(), MAP_MAGIC.size());
+                   },
+                   "it is a map file"}),
+    RowName<TargetCase>);
+
+TEST_F(MapRender, ReplacesAnOlderPictureOrAnyOtherFile) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    // Seven bytes of the magic are not a map file.
+    WriteBytes(PathOf("old.png"),
+               std::vector<std::uint8_t>(MAP_MAGIC.begin(), MAP_MAGIC.end() - 1));
+
+    const RunResult result = Run({"render", map, "old.png"});
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(CompareWithCanvas(QImage(PathOf("old.png").c_str(), "PNG"),
+                                EditorPicture(MarkedLevel()), 1),
+              "");
+}
+
+// Looking at the PNG's first bytes must not wait on a FIFO that nobody writes.
+TEST_F(MapRender, RefusesAFifoWithoutWaitingOnIt) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string fifo = PathOf("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+
+    const RunResult result = Run({"render", map, fifo});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("kubrel-map: " + fifo + ": ")) << result.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 } // namespace
