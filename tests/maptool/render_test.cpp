@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <csignal>
+#include <grp.h>
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
@@ -223,6 +224,40 @@ TEST_F(MapRender, ReplacesAnOlderPictureOrAnyOtherFile) {
     EXPECT_EQ(CompareWithCanvas(QImage(PathOf("old.png").c_str(), "PNG"),
                                 EditorPicture(MarkedLevel()), 1),
               "");
+}
+
+// A PNG the user may not write is refused as a map would be, not replaced by
+// a new file through the folder, which the user may write.
+TEST_F(MapRender, RefusesAWriteProtectedPngAndLeavesIt) {
+    constexpr uid_t kNobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string png = PathOf("old.png");
+    WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(png.c_str(), 0444), 0) << std::strerror(errno);
+    if (asRoot) {
+        ASSERT_EQ(::chown(Folder().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+        ASSERT_EQ(::chown(png.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(png.c_str(), &before), 0);
+
+    const RunResult result = Run({"render", map, png}, [asRoot] {
+        const gid_t group = kNobody;
+        if (asRoot && (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
+                       ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+            ::_exit(125);
+        }
+    });
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: Permission denied\n");
+    EXPECT_EQ(ReadText(png), "old");
+    struct stat after {};
+    ASSERT_EQ(::stat(png.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"level.map", "old.png"}));
 }
 
 // Looking at the PNG's first bytes must not wait on a FIFO that nobody writes.
