@@ -14,7 +14,9 @@ public:
     virtual ~UiServices() = default;
 
     // Shows a modal message box and returns the button pressed. An empty title
-    // shows the program's name in the title bar.
+    // shows the program's name in the title bar. A Yes/No box ends only through
+    // Yes or No (Escape and the window's close do nothing); an OK box also
+    // closes with Escape or its close button, and answers Ok.
     virtual Answer ShowMessage(const QString& text, const QString& title, Icon icon,
                                Buttons buttons) = 0;
 
