@@ -212,6 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "it is a map file"}),
     RowName<TargetCase>);
 
+// Thumbnails are saved the same way, so a slip there cannot cost a level either.
+TEST_F(MapRender, ThumbnailRefusesToWriteOverItsOwnInput) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string before = ReadText(map);
+
+    const RunResult result = Run({"thumbnail", map, map});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + map + ": not replaced: it is the map being rendered\n");
+    EXPECT_EQ(ReadText(map), before);
+}
+
 TEST_F(MapRender, ReplacesAnOlderPictureOrAnyOtherFile) {
     const std::string map = WriteMap("level.map", MarkedLevel());
     // Seven bytes of the magic are not a map file.
