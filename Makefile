@@ -105,8 +105,7 @@ fuzz: deps fuzz-deps
 # (bench/latency.sh); then the start-up to the first frame under Xvfb against a
 # bare Qt window (bench/startup.sh). Timings are figures to read, not a test.
 # Configured again first, so that the X libraries bench-deps has just installed
-# are found. make bench BUILD_DIR=build-release BUILD_TYPE=Release: the same in
-# a Release build.
+# are found. make bench PRESET=release: the same in a Release build.
 BENCH_DEPS := xvfb xauth python3 libx11-6 libx11-dev libxtst-dev
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_report_aggregates_only=true

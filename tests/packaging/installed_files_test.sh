@@ -15,7 +15,9 @@ for file in \
     "share/metainfo/$id.metainfo.xml" \
     "share/mime/packages/$id.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" \
-    "share/icons/hicolor/256x256/apps/$id.png"; do
+    "share/icons/hicolor/256x256/apps/$id.png" \
+    "share/thumbnailers/$id.thumbnailer" \
+    "share/kubrel-map/gitattributes"; do
     [ -s "$usr/$file" ] || fail "missing or empty: /usr/$file"
 done
 for program in kubrel-editor kubrel-map; do
@@ -48,6 +50,16 @@ if [ -s "$desktop" ]; then
     grep -qx 'Exec=kubrel-editor' "$desktop" || fail "$desktop: Exec is not plain kubrel-editor"
     grep -qx "Icon=$id" "$desktop" || fail "$desktop: Icon is not $id"
     ! grep -q '^MimeType=' "$desktop" || fail "$desktop claims file types"
+fi
+
+# File managers make a map's preview through kubrel-map, for the map type only.
+thumbnailer=$usr/share/thumbnailers/$id.thumbnailer
+if [ -s "$thumbnailer" ]; then
+    grep -qx 'TryExec=kubrel-map' "$thumbnailer" || fail "$thumbnailer: TryExec is not kubrel-map"
+    grep -qx 'Exec=kubrel-map thumbnail -s %s %i %o' "$thumbnailer" ||
+        fail "$thumbnailer: Exec does not run kubrel-map thumbnail"
+    grep -qx 'MimeType=application/x-kubrel-map;' "$thumbnailer" ||
+        fail "$thumbnailer: MimeType is not application/x-kubrel-map"
 fi
 
 # The metainfo names the same id and desktop entry.
