@@ -120,7 +120,7 @@ bench-deps:
 	$(call install-missing,$(BENCH_DEPS))
 
 bench: configure bench-deps
-	cmake -S . -B $(BUILD_DIR) > /dev/null
+	cmake --preset $(PRESET) > /dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	$(BUILD_DIR)/bin/kubrel-bench $(BENCH_ARGS) \
 	    --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json
