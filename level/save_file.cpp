@@ -1,5 +1,6 @@
 #include "save_file.h"
 
+#include "file_io.h"
 #include "file_path.h"
 #include "posix_file.h"
 #include "regular_file.h"
@@ -20,25 +21,6 @@ SaveResult Failure(int error) {
 
 SaveResult Success() {
     return {true, {}};
-}
-
-// Writes all bytes at offset, retrying short writes; returns 0 or the errno.
-int WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return errno;
-        }
-        if (written == 0) {
-            return ENOSPC;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return 0;
 }
 
 // Rewrites the open file to hold exactly bytes, flushed to disk.
