@@ -9,6 +9,7 @@
 #include <csignal>
 #include <grp.h>
 #include <map>
+#include <poll.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -283,6 +284,26 @@ TEST_F(MapRender, RefusesAFifoWithoutWaitingOnIt) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.starts_with("kubrel-map: " + fifo + ": ")) << result.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A FIFO that has a reader would let a write-only open through: the PNG's path
+// is looked at first, so the FIFO is never opened and its reader never sees a
+// writer come and go (a hang-up).
+TEST_F(MapRender, NeverOpensAFifoThatHasAReader) {
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string fifo = PathOf("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+
+    const RunResult result = Run({"render", map, fifo});
+
+    pollfd watch{reader, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, 0);
+    ::close(reader);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + fifo + ": cannot be written: Not a regular file\n");
+    EXPECT_EQ(ready, 0) << "the FIFO was opened (events " << watch.revents << ")";
 }
 
 } // namespace
