@@ -1,15 +1,14 @@
 #include "render_target.h"
 
+#include "file_io.h"
 #include "map_file.h"
-#include "posix_file.h"
+#include "regular_file.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,25 +19,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Whether the regular file at path begins with MAP_MAGIC. Anything that cannot
 // be opened or is not the file that was looked at counts as no.
 bool BeginsWithMagic(const std::string& path, const struct stat& looked) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat opened {};
-    if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        !SameFile(opened, looked)) {
+    const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+    if (!opened.ok() || !SameFile(opened.status, looked)) {
         return false;
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(file.get(), head.data() + got, head.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return std::equal(head.begin(), head.end(), MAP_MAGIC.begin());
+    return ReadUpTo(opened.file.get(), head) == static_cast<long>(head.size()) &&
+           std::equal(head.begin(), head.end(), MAP_MAGIC.begin());
 }
 
 } // namespace
