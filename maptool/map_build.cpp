@@ -1,17 +1,20 @@
 #include "map_build.h"
 
+#include "error_line.h"
+#include "file_io.h"
 #include "map_file.h"
 #include "map_text.h"
 #include "map_tool.h"
+#include "posix_file.h"
 #include "quoted_name.h"
 
-#include <array>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,25 +29,17 @@ struct TextInput {
 
 // Reads from fd up to its end, or to just past kMaxTextSize.
 TextInput ReadAll(int fd) {
-    TextInput input;
-    std::array<char, 4096> buffer{};
-    while (input.text.size() <= kMaxTextSize) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            input.failure = std::string("cannot be read: ") + std::strerror(errno);
-            return input;
-        }
-        if (got == 0) {
-            return input;
-        }
-        input.text.append(buffer.data(), static_cast<std::size_t>(got));
+    std::vector<std::uint8_t> buffer(kMaxTextSize + 1);
+    const long got = ReadUpTo(fd, buffer);
+    if (got < 0) {
+        return {{}, "cannot be read: " + SystemReason(static_cast<int>(-got))};
     }
-    input.failure =
-        "longer than a level's text can be (" + std::to_string(kMaxTextSize) + " bytes at most)";
-    return input;
+    if (static_cast<std::size_t>(got) > kMaxTextSize) {
+        return {{},
+                "longer than a level's text can be (" + std::to_string(kMaxTextSize) +
+                    " bytes at most)"};
+    }
+    return {std::string(buffer.begin(), buffer.begin() + got), {}};
 }
 
 TextInput ReadTextInput(const std::string& path) {
@@ -53,7 +48,7 @@ TextInput ReadTextInput(const std::string& path) {
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return {{}, std::string("cannot be read: ") + std::strerror(errno)};
+        return {{}, "cannot be read: " + SystemReason(errno)};
     }
     TextInput input = ReadAll(fd);
     ::close(fd);
@@ -82,17 +77,13 @@ std::optional<std::string> ReasonToKeep(const std::string& path) {
     return "cannot be read: " + existing.reason + "; build replaces only map files";
 }
 
-void Report(std::ostream& err, const std::string& file, const std::string& reason) {
-    err << "kubrel-map: " << QuoteFileName(file) << ": " << reason << '\n';
-}
-
 } // namespace
 
 int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err) {
     const std::string textName = textPath == "-" ? kStandardInputName : textPath;
     const TextInput input = ReadTextInput(textPath);
     if (!input.failure.empty()) {
-        Report(err, textName, input.failure);
+        ReportError(err, textName, input.failure);
         return kExitFailed;
     }
     const LevelTextResult parsed = ParseLevelText(input.text);
@@ -101,12 +92,12 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
         return kExitFailed;
     }
     if (const auto reason = ReasonToKeep(mapPath)) {
-        Report(err, mapPath, *reason);
+        ReportError(err, mapPath, *reason);
         return kExitFailed;
     }
     const MapWriteResult written = WriteMapFile(mapPath, parsed.level);
     if (!written) {
-        Report(err, mapPath, "cannot be written: " + written.reason);
+        ReportError(err, mapPath, "cannot be written: " + written.reason);
         return kExitFailed;
     }
     return kExitOk;

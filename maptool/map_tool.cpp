@@ -1,6 +1,7 @@
 #include "map_tool.h"
 
 #include "command_line.h"
+#include "error_line.h"
 #include "fill_empty_file.h"
 #include "kubrel_config.h"
 #include "map_build.h"
@@ -10,19 +11,12 @@
 #include "map_report.h"
 #include "map_text.h"
 #include "map_thumbnail.h"
-#include "quoted_name.h"
 #include "render_target.h"
 #include "save_file.h"
 
 #include <optional>
 
 namespace {
-
-constexpr const char* kProgram = "kubrel-map";
-
-void ReportError(std::ostream& err, const std::string& file, const std::string& reason) {
-    err << kProgram << ": " << QuoteFileName(file) << ": " << reason << '\n';
-}
 
 // The level in the file, or nothing after reporting why not.
 std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
@@ -116,7 +110,7 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
         out << UsageText();
         return kExitOk;
     case ToolCommand::Version:
-        out << kProgram << ' ' << KUBREL_VERSION << '\n';
+        out << kProgramName << ' ' << KUBREL_VERSION << '\n';
         return kExitOk;
     case ToolCommand::Render:
         return Render(line.files[0], line.files[1], line.scale, err);
@@ -133,6 +127,6 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
     case ToolCommand::UsageError:
         break;
     }
-    err << kProgram << ": " << line.error << '\n' << UsageText();
+    err << kProgramName << ": " << line.error << '\n' << UsageText();
     return kExitUsage;
 }
