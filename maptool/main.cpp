@@ -14,11 +14,5 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = RunMapTool(args, std::cout, std::cerr);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "kubrel-map: standard output: cannot be written\n";
-        return status == 0 ? 1 : status;
-    }
-    return status;
+    return RunMapTool(args, std::cout, std::cerr);
 }

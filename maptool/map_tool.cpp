@@ -101,10 +101,8 @@ int Diff(const std::string& before, const std::string& after, std::ostream& out,
     return changes.empty() ? kExitOk : kExitDiffer;
 }
 
-} // namespace
-
-int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    const CommandLine line = ParseCommandLine(args);
+// Runs the command the line asks for; returns its exit status.
+int RunCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
     switch (line.command) {
     case ToolCommand::Help:
         out << UsageText();
@@ -129,4 +127,26 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     err << kProgramName << ": " << line.error << '\n' << UsageText();
     return kExitUsage;
+}
+
+// The exit status when the results could not all be written: a failure of the
+// command's own kind, never success, and for diff never "they differ".
+int OutputFailureStatus(ToolCommand command, int status) {
+    if (command == ToolCommand::Diff) {
+        return kExitDiffTrouble;
+    }
+    return status == kExitOk ? kExitFailed : status;
+}
+
+} // namespace
+
+int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    const CommandLine line = ParseCommandLine(args);
+    const int status = RunCommand(line, out, err);
+    out.flush();
+    if (!out) {
+        ReportError(err, "standard output", "cannot be written");
+        return OutputFailureStatus(line.command, status);
+    }
+    return status;
 }

@@ -15,4 +15,9 @@ inline constexpr int kExitDiffTrouble = 2;
 // Runs kubrel-map with the arguments after the program's name: results go to
 // out, errors to err as "kubrel-map: FILE: reason", FILE as QuoteFileName
 // prints it. Returns the exit status.
+//
+// out, the standard output, is flushed before returning. When it cannot be
+// written, "kubrel-map: standard output: cannot be written" goes to err and
+// the status is a failure: diff's trouble (2) for diff, otherwise 1 unless the
+// command had failed already.
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);

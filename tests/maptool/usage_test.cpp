@@ -1,5 +1,6 @@
-// kubrel-map's command line: --help and --version, and every usage error
-// answered with the usage on standard error and status 2.
+// kubrel-map's command line: --help and --version, every usage error answered
+// with the usage on standard error and status 2, and a standard output that
+// cannot be written.
 
 #include "kubrel_config.h"
 #include "map_tool_runner.h"
@@ -103,6 +104,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {"render", "a.map", "a.png", "--scale", "+2"},
                   kScaleRange + ", not '+2'"}),
     RowName<UsageCase>);
+
+struct FullOutputCase {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MapToolFullOutput : public MapToolTest,
+                          public ::testing::WithParamInterface<FullOutputCase> {};
+
+// Results that cannot be written are a failure, and for diff trouble (2) rather
+// than "they differ" (1).
+TEST_P(MapToolFullOutput, SaysSoAndFails) {
+    const FullOutputCase& c = GetParam();
+    WriteMap("a.map", GoodLevel());
+    Level other = GoodLevel();
+    other.Map(3, 4) = 5;
+    WriteMap("b.map", other);
+
+    const RunResult result = Run(c.args, [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full >= 0) {
+            ::dup2(full, STDOUT_FILENO);
+        }
+    });
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, "kubrel-map: standard output: cannot be written\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MapToolFullOutput,
+    ::testing::Values(FullOutputCase{"diff_of_different_maps", {"diff", "a.map", "b.map"}, 2},
+                      FullOutputCase{"dump", {"dump", "a.map"}, 1},
+                      FullOutputCase{"check", {"check", "a.map"}, 1},
+                      FullOutputCase{"version", {"--version"}, 1}),
+    RowName<FullOutputCase>);
 
 } // namespace
 } // namespace maptool_test
