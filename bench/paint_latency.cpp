@@ -15,6 +15,7 @@
 // switched, between Red and Green, by a click on its option button, so that
 // every move changes its tile. Nothing in the programs is changed for this.
 
+#include "level.h"
 #include "x_screen.h"
 
 #include <algorithm>
@@ -39,9 +40,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr double kGoal = 1.2; // the editor's median against the floor's
-constexpr int kTiles = 16;    // across and down the canvas
-constexpr int kTileSize = 16;
+constexpr double kGoal = 1.2;  // the editor's median against the floor's
 constexpr int kCanvasLeft = 9; // the canvas's pixel (0, 0) in both windows
 constexpr int kCanvasTop = 9;
 constexpr int kSlotWidth = 480;   // windows side by side from the left edge
@@ -102,7 +101,7 @@ void Start(XScreen& screen, Program& program, int slot) {
     program.y = 0;
     screen.Place(windows.back().id, program.x, program.y);
     // Both canvases start black; the root window is white.
-    while (screen.Pixel(program.CanvasX(kTiles / 2, 0), program.CanvasY(kTiles / 2, 0)) != 0) {
+    while (screen.Pixel(program.CanvasX(kMapSize / 2, 0), program.CanvasY(kMapSize / 2, 0)) != 0) {
         ExpectRunning(program);
         if (Clock::now() > deadline) {
             Fail("the canvas of " + program.Name() + " never showed");
@@ -158,7 +157,7 @@ void PaintRow(XScreen& screen, Program& program, int pass, int row) {
     screen.MovePointer(program.CanvasX(0, 1), program.CanvasY(row, 1));
     screen.PressButton();
     Settle(screen);
-    for (int column = 0; column < kTiles; ++column) {
+    for (int column = 0; column < kMapSize; ++column) {
         program.microseconds.push_back(TimedMove(screen, program, column, row));
     }
     screen.ReleaseButton();
@@ -213,7 +212,7 @@ int main(int argc, char* argv[]) {
     Start(screen, editor, 1);
     std::this_thread::sleep_for(milliseconds(200));
     for (int pass = 0; pass < passes; ++pass) {
-        for (int row = 0; row < kTiles; ++row) {
+        for (int row = 0; row < kMapSize; ++row) {
             // Each takes the lead in turn, so that a busy moment hits both.
             Program& lead = row % 2 == 0 ? floor : editor;
             Program& next = row % 2 == 0 ? editor : floor;
