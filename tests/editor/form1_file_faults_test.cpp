@@ -201,8 +201,7 @@ void TestForm1FileFaults::loadingAFileThatIsNotRegular() {
 void TestForm1FileFaults::savingAWriteProtectedMap() {
     const test_support::TestUser user = test_support::UnprivilegedUser();
     const QString file = dir_->filePath(QStringLiteral("level.map"));
-    Level old;
-    SetStartupValues(old);
+    Level old = StartupLevel();
     old.StartX = old.StartY = old.EndX = old.EndY = 3;
     QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
     const QByteArray before = ReadAll(file);

@@ -14,8 +14,7 @@ namespace {
 using MapDump = MapToolTest;
 
 TEST_F(MapDump, ShowsFacesMarkersAndTilesAsStored) {
-    Level level;
-    SetStartupValues(level);
+    Level level = StartupLevel();
     level.CubeColor = {0, 1, 200, 3, 6, 7};
     level.StartX = 2, level.StartY = 14;
     level.EndX = 16, level.EndY = 3;
