@@ -128,7 +128,9 @@ void Form1::comSave_Click() {
     }
     const MapWriteResult result = WriteMapFile(NativePath(path), level_);
     if (!result) {
-        // The old file is as it was and the changes are still unsaved.
+        // The changes are still unsaved. The old file is as it was, except after a
+        // write in place that failed part of the way, which may leave it partly
+        // rewritten (SaveFile).
         ui_.ShowMessage(QStringLiteral("Cannot save \"%1\": %2.").arg(path, Reason(result.reason)),
                         QStringLiteral("Cannot save"), Icon::Critical, Buttons::Ok);
         return;

@@ -13,7 +13,8 @@ inline constexpr const char* kStandardInputName = "standard input";
 //   - the text cannot be read, or is longer than any level's text could be:
 //     "kubrel-map: TEXT: reason" on err;
 //   - the text is malformed: "TEXT:LINE: expected ..." on err;
-//   - something other than a map file, or an empty file, is at mapPath, which
-//     it will not destroy: "kubrel-map: MAP: not a map file; ..." on err.
+//   - something other than a map file is at mapPath, which it will not
+//     destroy: "kubrel-map: MAP: not a map file; ..." on err. An empty file,
+//     or a map cut short, is replaced.
 // Returns the exit status: 0 when the map was written, 1 otherwise.
 int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err);
