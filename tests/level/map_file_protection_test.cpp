@@ -243,12 +243,22 @@ TEST_F(ProtectedMapTest, LinkToAMapInAFolderThatTakesNoNewFile) {
     EXPECT_EQ(ListFolder(Maps()), std::set<std::string>{"level.map"});
 }
 
-// Saves in a child with a private mount namespace; a failure is reported in the
-// child's message.
+// Saves in a child with a private mount namespace, on a scratch tmpfs mounted
+// on Mount(); a failure is reported in the child's message. Skips where the
+// machine gives the tests no mounts of their own.
 class MountedMapTest : public TempFolderTest {
 protected:
-    void RunOrSkip(const std::function<int(std::string&)>& body) {
-        const ChildOutcome child = RunWithPrivateMounts(body);
+    fs::path Mount() const { return Folder() / "mnt"; }
+
+    void RunOnScratchMountOrSkip(const std::function<int(std::string&)>& body) {
+        fs::create_directory(Mount());
+        const ChildOutcome child = RunWithPrivateMounts([&](std::string& message) {
+            if (const int error = MountScratchFileSystem(Mount()); error != 0) {
+                message = std::string("cannot mount a tmpfs: ") + std::strerror(error);
+                return kNoPrivateMounts;
+            }
+            return body(message);
+        });
         ASSERT_TRUE(child.started);
         ASSERT_FALSE(child.timedOut);
         ASSERT_TRUE(child.exited) << "the child died from a signal";
@@ -272,14 +282,8 @@ struct Findings {
 };
 
 TEST_F(MountedMapTest, ReadOnlyFileSystemGivesItsOwnReason) {
-    const fs::path mount = Folder() / "mnt";
-    fs::create_directory(mount);
-
-    RunOrSkip([&mount](std::string& message) {
-        if (const int error = MountScratchFileSystem(mount); error != 0) {
-            message = std::string("cannot mount a tmpfs: ") + std::strerror(error);
-            return kNoPrivateMounts;
-        }
+    const fs::path mount = Mount();
+    RunOnScratchMountOrSkip([&mount](std::string& message) {
         WriteBytes(mount / "level.map", OldMap());
         if (const int error = RemountReadOnly(mount); error != 0) {
             message = std::string("cannot remount read-only: ") + std::strerror(error);
@@ -302,14 +306,8 @@ TEST_F(MountedMapTest, ReadOnlyFileSystemGivesItsOwnReason) {
 // A map mounted over another file (a bind mount, as containers give single
 // files) cannot be renamed over; it is written in place, through the mount.
 TEST_F(MountedMapTest, MapMountedOnItsOwnIsWrittenInPlace) {
-    const fs::path mount = Folder() / "mnt";
-    fs::create_directory(mount);
-
-    RunOrSkip([&mount](std::string& message) {
-        if (const int error = MountScratchFileSystem(mount); error != 0) {
-            message = std::string("cannot mount a tmpfs: ") + std::strerror(error);
-            return kNoPrivateMounts;
-        }
+    const fs::path mount = Mount();
+    RunOnScratchMountOrSkip([&mount](std::string& message) {
         WriteBytes(mount / "source.map", OldMap());
         WriteBytes(mount / "level.map", {});
         if (const int error = BindFile(mount / "source.map", mount / "level.map"); error != 0) {
