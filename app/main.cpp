@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +17,41 @@ bool HasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The displays the environment names, as "WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0".
+QByteArray NamedDisplays() {
+    QByteArray names;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            names += (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' + qgetenv(variable);
+        }
+    }
+    return names;
+}
+
+// While QApplication connects to the display, Qt's own lines are held back: a
+// display that is named but cannot be reached ends in a fatal message after
+// several lines of diagnostics, which become one line and status 1 instead of
+// an abort. Once connected, the held lines go out as Qt would have written them.
+QStringList* held_messages = nullptr;
+
+void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "kubrel-editor: cannot connect to the display (%s)\n",
+                     NamedDisplays().constData());
+        std::_Exit(1);
+    }
+    held_messages->append(qFormatLogMessage(type, context, text));
+}
+
+void ReleaseHeldMessages() {
+    qInstallMessageHandler(nullptr);
+    for (const QString& text : *held_messages) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    delete held_messages;
+    held_messages = nullptr;
 }
 
 QIcon WindowIcon() {
@@ -59,7 +95,10 @@ int main(int argc, char* argv[]) {
     // instead of the signal ending the editor and its unsaved level.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    held_messages = new QStringList;
+    qInstallMessageHandler(HoldWhileConnecting);
     QApplication app(argc, argv);
+    ReleaseHeldMessages();
     QApplication::setApplicationName(QStringLiteral("kubrel-editor"));
     QApplication::setApplicationVersion(QStringLiteral(KUBREL_VERSION));
     // Ties the window to its desktop entry, so docks and task bars show the
