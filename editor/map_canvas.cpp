@@ -103,11 +103,41 @@ bool MapCanvas::event(QEvent* event) {
 }
 
 bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::Expose &&
-        static_cast<QWindow*>(watched)->isExposed()) {
-        requestSystemRepaint();
+    if (watched == watchedWindow_) {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            windowExposed(*static_cast<QExposeEvent*>(event));
+        } else if (event->type() == QEvent::WindowBlocked) {
+            endPressesForBox();
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The exposed region is in the window's coordinates. Qt deprecates reading it
+// because a widget is told of its part through a paint event; but the backing
+// store answers an expose without one, so here is the one place that can tell
+// whether the canvas was uncovered.
+void MapCanvas::windowExposed(const QExposeEvent& event) {
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = event.region();
+    QT_WARNING_POP
+    const QRect canvas(mapTo(window(), QPoint(0, 0)), size());
+    if (exposed.intersects(canvas)) {
+        requestSystemRepaint();
+    }
+}
+
+void MapCanvas::endPressesForBox() {
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (held_buttons_ & button) {
+            held_buttons_ &= ~button;
+            ended_buttons_ |= button;
+            emit mouseReleased(ButtonBits(button), last_shift_,
+                               static_cast<float>(last_position_.x()),
+                               static_cast<float>(last_position_.y()));
+        }
+    }
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
@@ -147,19 +177,32 @@ QPointF MapCanvas::canvasPosition(const QPointF& widgetPosition) const {
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
     // No handler of its own, but accepting the press keeps the moves and the
     // release coming here while the button is held, wherever the pointer goes.
+    held_buttons_ |= event->button();
+    ended_buttons_ &= ~event->button();
+    last_position_ = canvasPosition(event->position());
+    last_shift_ = ShiftBits(event->modifiers());
     event->accept();
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF p = canvasPosition(event->position());
-    emit mouseMoved(ButtonBits(event->buttons()), ShiftBits(event->modifiers()),
-                    static_cast<float>(p.x()), static_cast<float>(p.y()));
+    ended_buttons_ &= event->buttons(); // released where the canvas did not see it
+    last_position_ = canvasPosition(event->position());
+    last_shift_ = ShiftBits(event->modifiers());
+    emit mouseMoved(ButtonBits(event->buttons() & ~ended_buttons_), last_shift_,
+                    static_cast<float>(last_position_.x()), static_cast<float>(last_position_.y()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF p = canvasPosition(event->position());
-    emit mouseReleased(ButtonBits(event->button()), ShiftBits(event->modifiers()),
-                       static_cast<float>(p.x()), static_cast<float>(p.y()));
+    held_buttons_ &= ~event->button();
+    last_position_ = canvasPosition(event->position());
+    last_shift_ = ShiftBits(event->modifiers());
+    if (ended_buttons_ & event->button()) {
+        ended_buttons_ &= ~event->button(); // its release was reported when the box opened
+        return;
+    }
+    emit mouseReleased(ButtonBits(event->button()), last_shift_,
+                       static_cast<float>(last_position_.x()),
+                       static_cast<float>(last_position_.y()));
 }
 
 // The canvas shows no focus of its own. QWidget would repaint all of it when the

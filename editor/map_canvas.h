@@ -2,6 +2,7 @@
 
 #include "canvas_image.h"
 
+#include <QExposeEvent>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -15,10 +16,16 @@
 // button pressed on the canvas is held). Buttons are bits: left 1, right 2,
 // middle 4; for a move the buttons held, for a release the one released.
 //
+// A modal box or dialog that opens while buttons pressed on the canvas are held
+// ends those presses: their releases are reported at once, at the last position,
+// and the buttons, still held after the box, count for nothing here until they
+// are released (that release is not reported again) or pressed anew.
+//
 // Repaints come in two kinds. Showing what a handler drew (showChanges) repaints
 // only the changed rectangle from the image. A repaint the system asks for (first
 // showing, uncovering, a change of screen) first emits repaintNeeded, whose
-// handler redraws the whole level into the image, and then shows all of it.
+// handler redraws the whole level into the image, and then shows all of it. An
+// uncovering of the window that does not reach the canvas repaints nothing here.
 class MapCanvas : public QWidget {
     Q_OBJECT
 
@@ -55,6 +62,8 @@ protected:
 private:
     void requestSystemRepaint();
     void watchWindow();
+    void windowExposed(const QExposeEvent& event);
+    void endPressesForBox();
     QPointF canvasPosition(const QPointF& widgetPosition) const;
 
     CanvasImage image_;
@@ -62,4 +71,10 @@ private:
     QRegion shownOnRequest_;    // widget pixels showChanges asked to repaint
     bool systemRepaint_ = true; // the next paint must redraw the whole level
     QObject* watchedWindow_ = nullptr;
+    // Buttons pressed on the canvas and held; buttons whose press a box ended
+    // (their release was reported then) and that are still held.
+    Qt::MouseButtons held_buttons_;
+    Qt::MouseButtons ended_buttons_;
+    QPointF last_position_; // of the last pointer event, in canvas pixels
+    qint16 last_shift_ = 0;
 };

@@ -23,6 +23,8 @@ private slots:
     void releaseOutsideEndsPlacing();
     void showingAHandlersDrawingDoesNotRedraw();
     void systemRepaintRedrawsTheWholeLevel();
+    void exposeRedrawsOnlyWhenItReachesTheCanvas_data();
+    void exposeRedrawsOnlyWhenItReachesTheCanvas();
 
 private:
     ShownForm* shown_ = nullptr;
@@ -147,6 +149,39 @@ void TestForm1Canvas::systemRepaintRedrawsTheWholeLevel() {
     QTRY_VERIFY(shown_->tileIs(5, 5, Rgb{255, 255, 0}));
     QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack); // the start marker's outer ring
     QCOMPARE(shown_->pixel(16 + 2, 16 + 7), kWhite);
+}
+
+void TestForm1Canvas::exposeRedrawsOnlyWhenItReachesTheCanvas_data() {
+    QTest::addColumn<QRect>("exposed"); // in the window
+    QTest::addColumn<bool>("redraws");
+    // A tooltip of the Back swatch, shown below it and hidden again.
+    QTest::newRow("under a swatch's tooltip") << QRect(395, 270, 40, 20) << false;
+    QTest::newRow("between canvas and frame") << QRect(267, 8, 4, 258) << false;
+    QTest::newRow("the buttons") << QRect(8, 272, 257, 57) << false;
+    QTest::newRow("one pixel of the drawing area") << QRect(200, 200, 1, 1) << true;
+    QTest::newRow("the canvas's border") << QRect(8, 8, 1, 1) << true;
+    QTest::newRow("the whole window") << QRect(0, 0, 446, 335) << true;
+}
+
+// Moving the start off the end's tile wipes the end's picture; only an expose
+// that reaches the canvas draws the level, end marker included, again.
+void TestForm1Canvas::exposeRedrawsOnlyWhenItReachesTheCanvas() {
+    QFETCH(QRect, exposed);
+    QFETCH(bool, redraws);
+    Form1& form = *shown_->form;
+    form.comEnd_Click();
+    form.PicMap_MouseUp(1, 0, 40, 40);
+    form.comStart_Click();
+    form.PicMap_MouseUp(1, 0, 40, 40);
+    form.comStart_Click();
+    form.PicMap_MouseUp(1, 0, 100, 100);
+    QApplication::processEvents();
+    QVERIFY(shown_->tileIs(2, 2, kBlack));
+
+    QExposeEvent expose{QRegion(exposed)};
+    QApplication::sendEvent(form.windowHandle(), &expose);
+    QApplication::processEvents();
+    QCOMPARE(shown_->pixel(32 + 7, 32 + 7) == kWhite, redraws);
 }
 
 QTEST_MAIN(TestForm1Canvas)
