@@ -24,7 +24,8 @@ QByteArray NamedDisplays() {
     QByteArray names;
     for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"}) {
         if (!qEnvironmentVariableIsEmpty(variable)) {
-            names += (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' + qgetenv(variable);
+            names +=
+                (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' + qgetenv(variable);
         }
     }
     return names;
