@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "quoted_name.h"
+
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -57,6 +59,18 @@ std::optional<int> ParseSize(std::string_view text) {
 
 const std::string kSizeError = "-s takes a whole number of pixels, 1 or more";
 
+// Why text is no size: too large for a whole number of digits beyond the
+// largest int, otherwise not a whole number of 1 or more.
+std::string SizeError(std::string_view text) {
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+    if (digits && text.find_first_not_of('0') != text.npos) {
+        return "-s " + std::string(text) +
+               " is too large: " + std::to_string(std::numeric_limits<int>::max()) +
+               " pixels at most";
+    }
+    return kSizeError + ", not " + QuoteText(std::string(text));
+}
+
 bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg.front() == '-';
 }
@@ -103,7 +117,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
     }
     const CommandShape* shape = FindCommand(args.front());
     if (shape == nullptr) {
-        return Failure("unknown command '" + args.front() + "'");
+        return Failure("unknown command " + QuoteText(args.front()));
     }
     CommandLine line;
     line.command = shape->command;
@@ -120,14 +134,14 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
             }
             const auto scale = ParseScale(args[++i]);
             if (!scale) {
-                return Failure(ScaleError() + ", not '" + args[i] + "'");
+                return Failure(ScaleError() + ", not " + QuoteText(args[i]));
             }
             line.scale = *scale;
         } else if (shape->command == ToolCommand::Render && arg.starts_with("--scale=")) {
             const auto value = arg.substr(kScaleOption.size() + 1);
             const auto scale = ParseScale(value);
             if (!scale) {
-                return Failure(ScaleError() + ", not '" + std::string(value) + "'");
+                return Failure(ScaleError() + ", not " + QuoteText(std::string(value)));
             }
             line.scale = *scale;
         } else if (shape->command == ToolCommand::Thumbnail &&
@@ -137,18 +151,18 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
             }
             const auto size = ParseSize(args[++i]);
             if (!size) {
-                return Failure(kSizeError + ", not '" + args[i] + "'");
+                return Failure(SizeError(args[i]));
             }
             line.size = *size;
         } else if (shape->command == ToolCommand::Thumbnail && arg.starts_with("--size=")) {
             const auto value = arg.substr(kSizeOption.size() + 1);
             const auto size = ParseSize(value);
             if (!size) {
-                return Failure(kSizeError + ", not '" + std::string(value) + "'");
+                return Failure(SizeError(value));
             }
             line.size = *size;
         } else {
-            return Failure("unknown option '" + std::string(arg) + "' for " +
+            return Failure("unknown option " + QuoteText(std::string(arg)) + " for " +
                            std::string(shape->name));
         }
     }

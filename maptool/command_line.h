@@ -33,7 +33,9 @@ struct CommandLine {
 // stands before "--", then --version; otherwise the first argument names the
 // command. "--" ends the options, so a file name may begin with '-'. --scale N
 // (or --scale=N), N a whole number from 1 to 16, belongs to render alone;
-// -s SIZE (or --size SIZE, --size=SIZE), a whole number from 1 up, to thumbnail.
+// -s SIZE (or --size SIZE, --size=SIZE), a whole number from 1 up, to thumbnail;
+// a SIZE beyond the largest int is refused as too large. An argument quoted in
+// a message goes through QuoteText, so it cannot act on a terminal.
 CommandLine ParseCommandLine(std::span<const std::string> args);
 
 // The usage text, ending in a newline.

@@ -42,11 +42,35 @@ TextInput ReadAll(int fd) {
     return {std::string(buffer.begin(), buffer.begin() + got), {}};
 }
 
+// Opens the text at path for reading. O_NONBLOCK makes the open refuse at once
+// (EWOULDBLOCK) a file that another process holds a lease on, as map reads do,
+// rather than wait for the lease to break; reads then block again. A FIFO is
+// opened as usual, waiting for its writer: opened without, it would read as
+// empty until one came. (Should a FIFO and a file be swapped between the stat
+// and the open, the worst is a wait, or an empty text refused.)
+int OpenTextInput(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+        return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 TextInput ReadTextInput(const std::string& path) {
     if (path == "-") {
         return ReadAll(STDIN_FILENO);
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenTextInput(path);
     if (fd < 0) {
         return {{}, "cannot be read: " + SystemReason(errno)};
     }

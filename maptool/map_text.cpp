@@ -1,7 +1,9 @@
 #include "map_text.h"
 
 #include "level_names.h"
+#include "quoted_name.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <iomanip>
@@ -51,6 +53,25 @@ void PutTiles(std::ostream& out, const TileMap& map) {
 // The text up to the first space.
 std::string_view FirstItem(std::string_view text) {
     return text.substr(0, text.find_first_of(kSpaces));
+}
+
+// Whether text holds the words of note, each run of spaces and tabs between
+// them taken for one space: "(shown \tblack)" is the note "(shown black)".
+bool SameWords(std::string_view text, std::string_view note) {
+    for (;;) {
+        text.remove_prefix(std::min(text.size(), text.find_first_not_of(kSpaces)));
+        note.remove_prefix(std::min(note.size(), note.find_first_not_of(' ')));
+        const std::string_view word = FirstItem(text);
+        const std::string_view expected = note.substr(0, note.find(' '));
+        if (word != expected) {
+            return false;
+        }
+        if (word.empty()) {
+            return true;
+        }
+        text.remove_prefix(word.size());
+        note.remove_prefix(expected.size());
+    }
 }
 
 // One line of the text, taken item by item from the left. Every read skips
@@ -196,7 +217,7 @@ private:
             return Fail(what);
         }
         const std::string_view note = ColorNote(*index);
-        if (!reader.Rest().empty() && reader.Rest() != note) {
+        if (!reader.Rest().empty() && !SameWords(reader.Rest(), note)) {
             return Fail("\"" + std::string(note) + "\" or nothing after the colour index " +
                         std::to_string(*index));
         }
@@ -221,7 +242,7 @@ private:
             return Fail(what);
         }
         const std::string_view note = MarkerNote(*column, *row);
-        if (!reader.Rest().empty() && reader.Rest() != note) {
+        if (!reader.Rest().empty() && !SameWords(reader.Rest(), note)) {
             const std::string position =
                 "(" + std::to_string(*column) + ", " + std::to_string(*row) + ")";
             return Fail(note.empty()
@@ -258,7 +279,7 @@ private:
             if (!value || !reader.AtSpaceOrEnd()) {
                 return Fail("a colour from 0 to 255 for " + tile(x) +
                             (item.empty() ? ", found the end of the line"
-                                          : ", not '" + std::string(item) + "'"));
+                                          : ", not " + QuoteText(std::string(item))));
             }
             map(x, y) = *value;
         }

@@ -26,7 +26,8 @@
 //
 // DumpLevel writes each label left aligned in 8 columns and each tile value
 // right aligned in 3, one space apart, every line ending in a newline.
-// ParseLevelText is more lenient: any run of spaces or tabs between items,
+// ParseLevelText is more lenient: any run of spaces or tabs between items and
+// between the words of a note ("(shown  black)", "not<TAB>placed"),
 // a colour's name or a marker's note left out, trailing spaces, a carriage
 // return before the newline, no newline at the end and blank lines after the
 // tiles are all taken. A name or note that is given must be the one for its

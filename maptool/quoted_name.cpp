@@ -117,3 +117,8 @@ std::string QuoteFileName(const std::string& name) {
     }
     return needed ? quoted + '"' : name;
 }
+
+std::string QuoteText(const std::string& text) {
+    std::string quoted = QuoteFileName(text);
+    return quoted == text ? "'" + text + "'" : quoted;
+}

@@ -12,3 +12,9 @@
 // as `ls --quoting-style=c` writes it: \n \t \r \a \b \f \v \\ \" and any other
 // such byte as three octal digits (\033). Other UTF-8 text is kept as it is.
 std::string QuoteFileName(const std::string& name);
+
+// A piece of text from outside (an argument, a word of a map's text form) as a
+// message quotes it: in single quotes when QuoteFileName keeps it as it is,
+// otherwise as QuoteFileName writes it, so no byte of it can act on the
+// terminal or forge a line.
+std::string QuoteText(const std::string& text);

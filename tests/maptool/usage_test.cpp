@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"size_not_a_number",
                   {"thumbnail", "--size=large", "a.map", "a.png"},
                   "-s takes a whole number of pixels, 1 or more, not 'large'"},
+        UsageCase{"size_too_large",
+                  {"thumbnail", "-s", "99999999999", "a.map", "a.png"},
+                  "-s 99999999999 is too large: 2147483647 pixels at most"},
+        UsageCase{"size_just_too_large",
+                  {"thumbnail", "--size=2147483648", "a.map", "a.png"},
+                  "-s 2147483648 is too large: 2147483647 pixels at most"},
         UsageCase{"scale_without_value", {"render", "a.map", "a.png", "--scale"}, kScaleRange},
         UsageCase{
             "scale_zero", {"render", "a.map", "a.png", "--scale", "0"}, kScaleRange + ", not '0'"},
