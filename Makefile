@@ -14,7 +14,7 @@ DEPS := cmake g++ make qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
         libbenchmark-dev fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
-        tumbler dbus-daemon dbus-bin
+        tumbler dbus-daemon dbus-bin python3-cram
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
