@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace {
 
@@ -85,9 +86,29 @@ private:
     bool closable_;
 };
 
+// Qt's file dialog reads its history, last folder and view from QtProject.conf
+// in the user's and the system's configuration folders, shares them with every
+// Qt program, and writes them back when it goes. The editor keeps no settings:
+// every settings folder is put below /dev/null, where no file can be read and
+// none made, whoever runs the editor.
+void KeepNoSettings() {
+    static const bool kept = [] {
+        const QString nowhere = QStringLiteral("/dev/null/kubrel-editor-keeps-no-settings");
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+                QSettings::setPath(format, scope, nowhere);
+            }
+        }
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
 } // namespace
 
-QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {}
+QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {
+    KeepNoSettings();
+}
 
 QtUiServices::~QtUiServices() {
     delete dialog_.data();

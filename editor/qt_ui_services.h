@@ -7,7 +7,8 @@
 class QFileDialog;
 class QWidget;
 
-// The real message boxes, file dialog and program end, on Qt Widgets.
+// The real message boxes, file dialog and program end, on Qt Widgets. Creating
+// one turns off every settings file for the process: nothing is read or kept.
 class QtUiServices final : public UiServices {
 public:
     // Boxes and the dialog are modal to parent; parent must outlive this object.
