@@ -68,7 +68,8 @@ void TestNoSettings::useBothDialogs(const ModalAnswerer::Inspect& inspect) {
 
 void TestNoSettings::dialogsOpenedAndCancelledLeaveNoFile() {
     int dialogs = 0;
-    useBothDialogs([&](QWidget* modal) { dialogs += qobject_cast<QFileDialog*>(modal) != nullptr; });
+    useBothDialogs(
+        [&](QWidget* modal) { dialogs += qobject_cast<QFileDialog*>(modal) != nullptr; });
     QCOMPARE(dialogs, 2);
     QCOMPARE(filesUnderHome(), QStringList());
 }
