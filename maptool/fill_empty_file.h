@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save_file.h"
+#include "file_error.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,5 +17,5 @@
 // fails, empty as it was. Returns nothing, and touches nothing, when path names
 // no such file (missing, not a regular file, not empty, or not open for
 // writing); then the caller saves as usual.
-std::optional<SaveResult> FillEmptyFile(const std::string& path,
-                                        std::span<const std::uint8_t> bytes);
+std::optional<kubrel::FileError> FillEmptyFile(const std::string& path,
+                                               std::span<const std::uint8_t> bytes);

@@ -1,12 +1,12 @@
 #include "map_build.h"
 
 #include "error_line.h"
-#include "file_io.h"
+#include "file_descriptor.h"
 #include "map_file.h"
 #include "map_text.h"
 #include "map_tool.h"
-#include "posix_file.h"
 #include "quoted_name.h"
+#include "read_write.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -30,16 +30,16 @@ struct TextInput {
 // Reads from fd up to its end, or to just past kMaxTextSize.
 TextInput ReadAll(int fd) {
     std::vector<std::uint8_t> buffer(kMaxTextSize + 1);
-    const long got = ReadUpTo(fd, buffer);
-    if (got < 0) {
-        return {{}, "cannot be read: " + SystemReason(static_cast<int>(-got))};
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(fd, buffer);
+    if (!got.ok()) {
+        return {{}, "cannot be read: " + got.error().words};
     }
-    if (static_cast<std::size_t>(got) > kMaxTextSize) {
+    if (*got > kMaxTextSize) {
         return {{},
                 "longer than a level's text can be (" + std::to_string(kMaxTextSize) +
                     " bytes at most)"};
     }
-    return {std::string(buffer.begin(), buffer.begin() + got), {}};
+    return {std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got)), {}};
 }
 
 // Opens the text at path for reading. O_NONBLOCK makes the open refuse at once
@@ -70,13 +70,11 @@ TextInput ReadTextInput(const std::string& path) {
     if (path == "-") {
         return ReadAll(STDIN_FILENO);
     }
-    const int fd = OpenTextInput(path);
-    if (fd < 0) {
-        return {{}, "cannot be read: " + SystemReason(errno)};
+    const kubrel::FileDescriptor file(OpenTextInput(path));
+    if (!file.valid()) {
+        return {{}, "cannot be read: " + kubrel::ErrorFromErrno().words};
     }
-    TextInput input = ReadAll(fd);
-    ::close(fd);
-    return input;
+    return ReadAll(file.get());
 }
 
 // Why the file at path must not be replaced by a map, or nothing when it may:

@@ -48,9 +48,9 @@ int WritePng(const QImage& image, const std::string& mapPath, const std::string&
     // Saved as the editor saves a map: a failed write leaves no partial PNG
     // behind, and a write-protected file is refused.
     const auto filled = FillEmptyFile(pngPath, png.bytes);
-    const SaveResult saved = filled ? *filled : SaveFile(pngPath, png.bytes);
-    if (!saved.ok) {
-        ReportError(err, pngPath, "cannot be written: " + saved.reason);
+    const kubrel::FileError error = filled ? *filled : kubrel::SaveFile(pngPath, png.bytes);
+    if (error.failed()) {
+        ReportError(err, pngPath, "cannot be written: " + error.words);
         return kExitFailed;
     }
     return kExitOk;

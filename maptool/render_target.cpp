@@ -1,7 +1,7 @@
 #include "render_target.h"
 
-#include "file_io.h"
 #include "map_file.h"
+#include "read_write.h"
 #include "regular_file.h"
 
 #include <algorithm>
@@ -19,12 +19,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Whether the regular file at path begins with MAP_MAGIC. Anything that cannot
 // be opened or is not the file that was looked at counts as no.
 bool BeginsWithMagic(const std::string& path, const struct stat& looked) {
-    const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
-    if (!opened.ok() || !SameFile(opened.status, looked)) {
+    const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
+    if (!opened.ok() || !SameFile(opened->status, looked)) {
         return false;
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
-    return ReadUpTo(opened.file.get(), head) == static_cast<long>(head.size()) &&
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.get(), head);
+    return got.ok() && *got == head.size() &&
            std::equal(head.begin(), head.end(), MAP_MAGIC.begin());
 }
 

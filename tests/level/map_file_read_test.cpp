@@ -1,7 +1,7 @@
 #include "child_process.h"
+#include "file_descriptor.h"
 #include "level_equality.h"
 #include "map_file.h"
-#include "posix_file.h"
 #include "row_name.h"
 #include "sample_levels.h"
 #include "temp_folder.h"
@@ -206,18 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps open (a FIFO's writer, a socket) stays open while the map is read.
 struct SpecialFile {
     const char* name;
-    std::function<std::string(const fs::path& folder, FileDescriptor& holder)> make;
+    std::function<std::string(const fs::path& folder, kubrel::FileDescriptor& holder)> make;
     const char* reason;
     std::vector<std::uint8_t> waiting; // bytes a FIFO holds while it is read
 };
 
 // A FIFO held open for writing by the test, which writes only `waiting`.
-std::function<std::string(const fs::path&, FileDescriptor&)>
+std::function<std::string(const fs::path&, kubrel::FileDescriptor&)>
 FifoWithWriter(std::vector<std::uint8_t> waiting) {
-    return [waiting](const fs::path& folder, FileDescriptor& holder) {
+    return [waiting](const fs::path& folder, kubrel::FileDescriptor& holder) {
         const fs::path fifo = folder / "pipe.map";
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
-        holder = FileDescriptor(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+        holder = kubrel::FileDescriptor(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
         EXPECT_TRUE(holder.valid()) << std::strerror(errno);
         EXPECT_EQ(::write(holder.get(), waiting.data(), waiting.size()),
                   static_cast<ssize_t>(waiting.size()));
@@ -225,9 +225,9 @@ FifoWithWriter(std::vector<std::uint8_t> waiting) {
     };
 }
 
-std::string ListeningSocket(const fs::path& folder, FileDescriptor& holder) {
+std::string ListeningSocket(const fs::path& folder, kubrel::FileDescriptor& holder) {
     const fs::path path = folder / "socket.map";
-    holder = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
+    holder = kubrel::FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.string().copy(address.sun_path, sizeof address.sun_path - 1);
@@ -237,7 +237,7 @@ std::string ListeningSocket(const fs::path& folder, FileDescriptor& holder) {
     return path.string();
 }
 
-std::string LinkToDevZero(const fs::path& folder, FileDescriptor&) {
+std::string LinkToDevZero(const fs::path& folder, kubrel::FileDescriptor&) {
     fs::create_symlink("/dev/zero", folder / "zero.map");
     return (folder / "zero.map").string();
 }
@@ -255,7 +255,7 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
     if (!fs::exists("/dev/zero")) {
         GTEST_SKIP() << "this machine has no /dev/zero";
     }
-    FileDescriptor holder;
+    kubrel::FileDescriptor holder;
     const std::string path = GetParam().make(Folder(), holder);
 
     const ChildOutcome child = RunInChild(
@@ -292,10 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFile{"FifoHoldingARecord", FifoWithWriter(RecordOf(SavedLevel())),
                     "Not a regular file", RecordOf(SavedLevel())},
         SpecialFile{"Socket", ListeningSocket, "Not a regular file", {}},
-        SpecialFile{"DevZero",
-                    [](const fs::path&, FileDescriptor&) { return std::string("/dev/zero"); },
-                    "Not a regular file",
-                    {}},
+        SpecialFile{
+            "DevZero",
+            [](const fs::path&, kubrel::FileDescriptor&) { return std::string("/dev/zero"); },
+            "Not a regular file",
+            {}},
         SpecialFile{"LinkToDevZero", LinkToDevZero, "Not a regular file", {}}),
     RowName<SpecialFile>);
 

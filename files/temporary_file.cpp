@@ -1,11 +1,14 @@
 #include "temporary_file.h"
 
 #include "file_path.h"
+#include "system_calls.h"
 
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <random>
+
+namespace kubrel {
 
 namespace {
 
@@ -24,26 +27,24 @@ std::string RandomSuffix() {
 
 } // namespace
 
-TemporaryFile CreateTemporaryBeside(const std::string& target) {
+Result<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
     // The name holds as much of the target's as fits, so any name that the
     // target itself may have leaves room for the temporary one.
     constexpr std::size_t kDecoration = std::char_traits<char>::length("..12345678.tmp");
     const std::string base = BaseNameOf(target).substr(0, NAME_MAX - kDecoration);
     const std::string stem = DirectoryOf(target) + "/." + base + ".";
-    TemporaryFile temporary;
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
         std::string name = stem + RandomSuffix() + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            Sys().openat(AT_FDCWD, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            temporary.path = std::move(name);
-            temporary.file = FileDescriptor(fd);
-            return temporary;
+            return TemporaryFile{std::move(name), FileDescriptor(fd)};
         }
         if (errno != EEXIST) {
-            temporary.error = errno;
-            return temporary;
+            return ErrorFromErrno();
         }
     }
-    temporary.error = EEXIST;
-    return temporary;
+    return ErrorFromCode(EEXIST);
 }
+
+} // namespace kubrel

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "posix_file.h"
+#include "file_descriptor.h"
+#include "file_error.h"
 
 #include <string>
 #include <sys/stat.h>
 
-// A regular file opened for reading or writing, or why it was not.
-struct OpenedFile {
-    FileDescriptor file; // valid only on success
-    struct stat status {};
-    int error = 0;      // errno of the failure; ENOENT when nothing is at the path
-    std::string reason; // the words for the failure, empty on success
+namespace kubrel {
 
-    bool ok() const { return file.valid(); }
+// A regular file opened for reading or writing.
+struct OpenedFile {
+    FileDescriptor file;
+    struct stat status {};
 };
 
 // Opens path, after following symbolic links, only when it names a regular
@@ -23,4 +22,7 @@ struct OpenedFile {
 // take a terminal, arm a watchdog). The file is looked at before it is opened
 // and again once it is open; the open itself never waits and never makes a
 // terminal the controlling one. Nothing is created and nothing is truncated.
-OpenedFile OpenRegularFile(const std::string& path, int access);
+// A path that names nothing fails with ENOENT.
+Result<OpenedFile> OpenRegularFile(const std::string& path, int access);
+
+} // namespace kubrel

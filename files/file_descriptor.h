@@ -1,12 +1,13 @@
 #pragma once
 
-#include <cerrno>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include "system_calls.h"
+
 #include <utility>
 
-// Owns a POSIX file descriptor and closes it when it goes out of scope.
+namespace kubrel {
+
+// Owns a file descriptor and closes it, through the library's system calls,
+// when it goes out of scope.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -18,26 +19,16 @@ public:
         std::swap(fd_, other.fd_);
         return *this;
     }
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
+    ~FileDescriptor() { Close(); }
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
 
     // Closes the descriptor now; returns 0, or the errno of a failed close.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
+    int Close();
 
 private:
     int fd_ = -1;
 };
 
-// The system's words for an errno value, such as "No such file or directory".
-inline std::string SystemReason(int error) {
-    return std::generic_category().message(error);
-}
+} // namespace kubrel

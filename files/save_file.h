@@ -1,13 +1,12 @@
 #pragma once
 
+#include "file_error.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
-struct SaveResult {
-    bool ok = false;
-    std::string reason; // the system's words when !ok
-};
+namespace kubrel {
 
 // Makes the file at path hold exactly these bytes, without ever changing what
 // the file system protects:
@@ -41,4 +40,6 @@ struct SaveResult {
 // 6. A new target whose folder takes no new file fails; nothing is created.
 //
 // On failure no temporary file is left behind and the reason is returned.
-SaveResult SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
+FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+} // namespace kubrel

@@ -1,9 +1,13 @@
 #include "file_path.h"
 
+#include "system_calls.h"
+
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+namespace kubrel {
 
 namespace {
 
@@ -24,22 +28,28 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ResolvedPath FollowLinks(std::string path) {
+Result<std::string> FollowLinks(std::string path) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            return errno == ENOENT ? ResolvedPath{path, 0} : ResolvedPath{path, errno};
+        if (Sys().fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                return path;
+            }
+            return ErrorFromErrno();
         }
         if (!S_ISLNK(st.st_mode)) {
-            return {path, 0};
+            return path;
         }
         std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        const ssize_t length =
+            Sys().readlinkat(AT_FDCWD, path.c_str(), target.data(), target.size());
         if (length < 0) {
-            return {path, errno};
+            return ErrorFromErrno();
         }
         target.resize(static_cast<std::size_t>(length));
         path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
     }
-    return {path, ELOOP};
+    return ErrorFromCode(ELOOP);
 }
+
+} // namespace kubrel
