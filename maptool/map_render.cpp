@@ -3,9 +3,7 @@
 #include "canvas_drawing.h"
 #include "canvas_image.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageWriter>
+#include <algorithm>
 
 namespace {
 
@@ -15,33 +13,31 @@ public:
     void SetSwatchColor(Swatch, Rgb) override {}
 };
 
+// A canvas row, each pixel scale times over.
+void ScaleRow(const std::uint32_t* source, int scale, std::uint32_t* target) {
+    if (scale == 1) {
+        std::copy_n(source, CanvasImage::kWidth, target);
+        return;
+    }
+    for (int x = 0; x < CanvasImage::kWidth; ++x, target += scale) {
+        std::fill_n(target, scale, source[x]);
+    }
+}
+
 } // namespace
 
-QImage RenderLevel(const Level& level, int scale) {
+kubrel::RgbImage RenderLevel(const Level& level, int scale) {
     CanvasImage canvas;
     NoSwatches swatches;
     comRedraw_Click(level, canvas, swatches);
 
-    QImage image(CanvasImage::kWidth * scale, CanvasImage::kHeight * scale, QImage::Format_RGB32);
+    kubrel::RgbImage image(CanvasImage::kWidth * scale, CanvasImage::kHeight * scale);
     for (int y = 0; y < image.height(); ++y) {
-        const std::uint32_t* source =
-            canvas.Bits() + static_cast<std::ptrdiff_t>(y / scale) * CanvasImage::kWidth;
-        auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            target[x] = source[x / scale];
+        if (y % scale == 0) {
+            ScaleRow(canvas.Bits() + (y / scale) * CanvasImage::kWidth, scale, image.Row(y));
+        } else {
+            std::copy_n(image.Row(y - 1), image.width(), image.Row(y));
         }
     }
     return image;
-}
-
-PngResult EncodePng(const QImage& image) {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        return {false, {}, writer.errorString().toStdString()};
-    }
-    const auto* first = reinterpret_cast<const std::uint8_t*>(encoded.constData());
-    return {true, {first, first + encoded.size()}, {}};
 }

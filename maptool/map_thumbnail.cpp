@@ -10,15 +10,14 @@ namespace {
 
 constexpr int kCanvasEdge = kMapSize * kTileSize;
 
-// Canvas pixels of the picture, one QImage pixel each, sampled at the centres of
-// edge pixels across the canvas.
-QImage SampleDown(const QImage& canvas, int edge) {
-    QImage image(edge, edge, QImage::Format_RGB32);
+// Canvas pixels of the picture, one pixel each, sampled at the centres of edge
+// pixels across the canvas.
+kubrel::RgbImage SampleDown(const kubrel::RgbImage& canvas, int edge) {
+    kubrel::RgbImage image(edge, edge);
     const auto centre = [edge](int i) { return (2 * i + 1) * kCanvasEdge / (2 * edge); };
     for (int y = 0; y < edge; ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(centre(y)));
-        auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const std::uint32_t* source = canvas.Row(centre(y));
+        std::uint32_t* target = image.Row(y);
         for (int x = 0; x < edge; ++x) {
             target[x] = source[centre(x)];
         }
@@ -35,7 +34,7 @@ int ThumbnailEdge(int size) {
     return std::min(size / kCanvasEdge, kMaxScale) * kCanvasEdge;
 }
 
-QImage RenderThumbnail(const Level& level, int size) {
+kubrel::RgbImage RenderThumbnail(const Level& level, int size) {
     const int edge = ThumbnailEdge(size);
     if (edge >= kCanvasEdge) {
         return RenderLevel(level, edge / kCanvasEdge);

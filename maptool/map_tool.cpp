@@ -11,6 +11,7 @@
 #include "map_report.h"
 #include "map_text.h"
 #include "map_thumbnail.h"
+#include "png_encoder.h"
 #include "render_target.h"
 #include "save_file.h"
 
@@ -34,13 +35,13 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
 // An empty file already at the path is filled rather than replaced, for the
 // thumbnail services that read the output file they made through their own
 // descriptor.
-int WritePng(const QImage& image, const std::string& mapPath, const std::string& pngPath,
+int WritePng(const kubrel::RgbImage& image, const std::string& mapPath, const std::string& pngPath,
              std::ostream& err) {
     if (const auto refusal = RefuseRenderTarget(mapPath, pngPath)) {
         ReportError(err, pngPath, *refusal);
         return kExitFailed;
     }
-    const PngResult png = EncodePng(image);
+    const kubrel::PngResult png = kubrel::EncodePng(image);
     if (!png.ok) {
         ReportError(err, pngPath, "cannot be encoded: " + png.reason);
         return kExitFailed;
