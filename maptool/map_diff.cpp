@@ -4,11 +4,16 @@
 #include "map_text.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
-std::string Change(const std::string& what, const std::string& before, const std::string& after) {
-    return what + ": " + before + " -> " + after;
+// Made in one buffer: a diff of two unlike levels has some 250 of these lines.
+std::string Change(std::string_view what, std::string_view before, std::string_view after) {
+    std::string line;
+    line.reserve(what.size() + before.size() + after.size() + 6);
+    line.append(what).append(": ").append(before).append(" -> ").append(after);
+    return line;
 }
 
 void DiffMarker(const char* name, std::uint8_t ax, std::uint8_t ay, std::uint8_t bx,

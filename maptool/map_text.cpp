@@ -302,7 +302,10 @@ private:
 } // namespace
 
 std::string ColorText(std::uint8_t index) {
-    return std::to_string(index) + " " + std::string(ColorNote(index));
+    std::string text = std::to_string(index);
+    text += ' ';
+    text += ColorNote(index);
+    return text;
 }
 
 std::string MarkerText(std::uint8_t x, std::uint8_t y) {
