@@ -7,8 +7,8 @@
 #include "map_tool.h"
 #include "quoted_name.h"
 #include "read_write.h"
+#include "regular_file.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -42,39 +42,19 @@ TextInput ReadAll(int fd) {
     return {std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got)), {}};
 }
 
-// Opens the text at path for reading. O_NONBLOCK makes the open refuse at once
-// (EWOULDBLOCK) a file that another process holds a lease on, as map reads do,
-// rather than wait for the lease to break; reads then block again. A FIFO is
-// opened as usual, waiting for its writer: opened without, it would read as
-// empty until one came. (Should a FIFO and a file be swapped between the stat
-// and the open, the worst is a wait, or an empty text refused.)
-int OpenTextInput(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
-        return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
+// Reads the text from standard input for "-", otherwise from the regular file
+// at path, opened as map files are (OpenRegularFile): the open never waits, so
+// a file another process holds a lease on is refused at once, and a FIFO or
+// device is refused without a byte read.
 TextInput ReadTextInput(const std::string& path) {
     if (path == "-") {
         return ReadAll(STDIN_FILENO);
     }
-    const kubrel::FileDescriptor file(OpenTextInput(path));
-    if (!file.valid()) {
-        return {{}, "cannot be read: " + kubrel::ErrorFromErrno().words};
+    const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
+    if (!opened.ok()) {
+        return {{}, "cannot be read: " + opened.error().words};
     }
-    return ReadAll(file.get());
+    return ReadAll(opened->file.get());
 }
 
 // Why the file at path must not be replaced by a map, or nothing when it may:

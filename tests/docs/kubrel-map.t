@@ -145,6 +145,14 @@ A malformed text is refused with its line, status 1, nothing written:
   standard input:3: expected "Green" or nothing after the colour index 2
   [1]
 
+The text is a regular file, or standard input for -; a FIFO is refused at
+once, without waiting for a writer:
+
+  $ mkfifo text.fifo
+  $ kubrel-map build text.fifo level.map
+  kubrel-map: text.fifo: cannot be read: Not a regular file
+  [1]
+
 build replaces only a map file, whole or cut short, or an empty file:
 
   $ echo 'notes' > notes.txt
@@ -315,6 +323,8 @@ Each prints its line and the usage on standard error, with status 2.
   kubrel-map: unknown command 'draw'
   $ kubrel-map render first.map 2>&1 >/dev/null | head -n 1
   kubrel-map: render takes MAP PNG
+  $ kubrel-map dump a.map a.map 2>&1 >/dev/null | head -n 1
+  kubrel-map: dump takes MAP
   $ kubrel-map check --quiet a.map 2>&1 >/dev/null | head -n 1
   kubrel-map: unknown option '--quiet' for check
   $ kubrel-map render first.map x.png --scale 17 2>/dev/null

@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"(level.txt:10: expected a colour from 0 to 255 for tile (0, 0), not "\v\f\033]0;owned\a")"}),
     RowName<OutsideTextCase>);
 
-using MapBuildLease = MapToolTest;
+using MapBuildTextFile = MapToolTest;
 
 // A write lease held on the text: map reads refuse such a file at once, and
 // so does build, rather than wait for the holder to let go.
-TEST_F(MapBuildLease, RefusesALeasedTextAtOnce) {
+TEST_F(MapBuildTextFile, RefusesALeasedTextAtOnce) {
     WriteBytes(PathOf("level.txt"), Bytes(DumpLevel(GoodLevel())));
     const int fd = ::open(PathOf("level.txt").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -134,25 +134,16 @@ TEST_F(MapBuildLease, RefusesALeasedTextAtOnce) {
     EXPECT_FALSE(fs::exists(PathOf("level.map")));
 }
 
-// A FIFO still gives its text once its writer comes, as a pipe from a shell does.
-TEST_F(MapBuildLease, StillWaitsForTheWriterOfAFifo) {
+// A FIFO is refused as map reads refuse it, at once and without waiting for
+// a writer; a pipe reaches build through standard input ("-").
+TEST_F(MapBuildTextFile, RefusesAFifoWithoutWaitingForItsWriter) {
     ASSERT_EQ(::mkfifo(PathOf("level.fifo").c_str(), 0600), 0);
-    const std::string text = DumpLevel(GoodLevel());
-    const std::string fifo = PathOf("level.fifo");
 
-    const RunResult result = Run({"build", "level.fifo", "level.map"}, [&fifo, &text] {
-        if (::fork() == 0) {
-            const int writer = ::open(fifo.c_str(), O_WRONLY);
-            const bool written = writer >= 0 && ::write(writer, text.data(), text.size()) ==
-                                                    static_cast<ssize_t>(text.size());
-            ::_exit(written ? 0 : 1);
-        }
-    });
+    const RunResult result = Run({"build", "level.fifo", "level.map"});
 
-    EXPECT_EQ(result.status, 0) << result.err;
-    const MapRecord record = EncodeRecord(GoodLevel());
-    EXPECT_EQ(ReadBytes(PathOf("level.map")),
-              std::vector<std::uint8_t>(record.begin(), record.end()));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: level.fifo: cannot be read: Not a regular file\n");
+    EXPECT_FALSE(fs::exists(PathOf("level.map")));
 }
 
 } // namespace
