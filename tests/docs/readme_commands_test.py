@@ -59,7 +59,11 @@ class Checker:
         self.failures += 1
 
     def run(self, *args):
-        done = subprocess.run(args, cwd=self.source, capture_output=True, text=True)
+        # As at a fresh prompt: none of the variables of a make that runs this
+        # test (make test PRESET=ci passes PRESET and MAKEFLAGS down) may steer it.
+        clean = {name: os.environ[name] for name in ("PATH", "HOME") if name in os.environ}
+        done = subprocess.run(args, cwd=self.source, capture_output=True, text=True,
+                              env=dict(clean, LC_ALL="C"))
         return done.returncode, done.stdout + done.stderr
 
     def listed_presets(self, tool, kind):
