@@ -40,6 +40,9 @@ namespace kubrel {
 // 6. A new target whose folder takes no new file fails; nothing is created.
 //
 // On failure no temporary file is left behind and the reason is returned.
+//
+// Every state a crash can leave on each of these paths, under a stated model
+// of the disk, is checked against these rules by tests/crash/crash_states.h.
 FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace kubrel

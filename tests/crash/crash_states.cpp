@@ -420,7 +420,7 @@ private:
             return ": the map was written in place and a crash can tear it";
         }
         if (simulation_.HasUnflushedData(inode)) {
-            return ": the new file took the map's name before its data was flushed"
+            return ": the new file took the name before its data was flushed"
                    " (no fsync of the new data before the rename)";
         }
         return "";
