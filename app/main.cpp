@@ -20,15 +20,35 @@ bool HasDisplay() {
 }
 
 // The displays the environment names, as "WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0".
+QByteArray user_platform; // QT_QPA_PLATFORM as the user set it
+
 QByteArray NamedDisplays() {
     QByteArray names;
-    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
         if (!qEnvironmentVariableIsEmpty(variable)) {
             names +=
                 (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' + qgetenv(variable);
         }
     }
+    if (!user_platform.isEmpty()) {
+        names += QByteArray(names.isEmpty() ? "" : " or ") + "QT_QPA_PLATFORM=" + user_platform;
+    }
     return names;
+}
+
+// On a Wayland desktop the window runs on its X server (XWayland) when there is
+// one, unless the user chose a platform. There the window manager keeps the
+// window as it is made: one size, a close button and no maximise or minimise.
+// Qt's own Wayland window offers both buttons whatever the window's flags, and
+// a compositor ends the program when a window of one size answers a maximise.
+// Returns whether the choice was made here, to be undone once Qt has read it.
+bool ChooseX11OverWayland() {
+    user_platform = qgetenv("QT_QPA_PLATFORM");
+    if (!user_platform.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland"); // Wayland when the X server cannot be reached
+    return true;
 }
 
 // While QApplication connects to the display, Qt's own lines are held back: a
@@ -96,10 +116,14 @@ int main(int argc, char* argv[]) {
     // instead of the signal ending the editor and its unsaved level.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    const bool chose_x11 = ChooseX11OverWayland();
     held_messages = new QStringList;
     qInstallMessageHandler(HoldWhileConnecting);
     QApplication app(argc, argv);
     ReleaseHeldMessages();
+    if (chose_x11) {
+        qunsetenv("QT_QPA_PLATFORM"); // nothing the editor starts inherits the choice
+    }
     QApplication::setApplicationName(QStringLiteral("kubrel-editor"));
     QApplication::setApplicationVersion(QStringLiteral(KUBREL_VERSION));
     // Ties the window to its desktop entry, so docks and task bars show the

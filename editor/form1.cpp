@@ -196,6 +196,28 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
 }
 
+// The window has one size. A window manager or compositor that maximises it or
+// makes it fill the screen anyway (weston does both, by its key bindings, to
+// windows that announce one size) is asked at once to put it back.
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    static constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~kLarger); }, Qt::QueuedConnection);
+    }
+}
+
+// Nor does it keep a size forced on it from outside: weston's X window manager
+// sizes a window it maximises to the screen whatever its limits.
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size() != QSize(kClientWidth, kClientHeight)) {
+        QMetaObject::invokeMethod(
+            this, [this] { resize(kClientWidth, kClientHeight); }, Qt::QueuedConnection);
+    }
+}
+
 void Form1::Form_Load() {
     SetStartupValues(level_);
 }
