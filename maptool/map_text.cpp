@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <iomanip>
 #include <optional>
-#include <sstream>
+#include <string>
 
 namespace {
 
-constexpr int kLabelWidth = 8;
-constexpr int kValueWidth = 3;
+constexpr std::size_t kLabelWidth = 8;
+constexpr std::size_t kValueWidth = 3;
 constexpr const char* kStartLabel = "start";
 constexpr const char* kEndLabel = "end";
 constexpr std::string_view kTilesHeading = "tiles";
@@ -36,17 +35,31 @@ std::string_view MarkerNote(std::uint8_t x, std::uint8_t y) {
     return IsOnMap(x, y) ? std::string_view() : kOffBoard;
 }
 
-void PutLabel(std::ostream& out, std::string_view label) {
-    out << std::left << std::setw(kLabelWidth) << label << std::right;
+// text, then spaces up to width, or text alone when it is as wide.
+void PutLeft(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    out.append(width - std::min(width, text.size()), ' ');
 }
 
-void PutTiles(std::ostream& out, const TileMap& map) {
-    out << kTilesHeading << '\n';
+// Spaces up to width, then text, or text alone when it is as wide.
+void PutRight(std::string& out, std::string_view text, std::size_t width) {
+    out.append(width - std::min(width, text.size()), ' ');
+    out += text;
+}
+
+// Made with appends to one string rather than a stream: a stream's number
+// formatting costs more than the rest of a dump together.
+void PutTiles(std::string& out, const TileMap& map) {
+    out += kTilesHeading;
+    out += '\n';
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
-            out << (x == 0 ? "" : " ") << std::setw(kValueWidth) << int{map(x, y)};
+            if (x != 0) {
+                out += ' ';
+            }
+            PutRight(out, std::to_string(map(x, y)), kValueWidth);
         }
-        out << '\n';
+        out += '\n';
     }
 }
 
@@ -315,17 +328,20 @@ std::string MarkerText(std::uint8_t x, std::uint8_t y) {
 }
 
 std::string DumpLevel(const Level& level) {
-    std::ostringstream out;
+    std::string out;
     for (int face = 0; face < kFaceCount; ++face) {
-        PutLabel(out, FaceName(face));
-        out << ColorText(level.CubeColor[static_cast<std::size_t>(face)]) << '\n';
+        PutLeft(out, FaceName(face), kLabelWidth);
+        out += ColorText(level.CubeColor[static_cast<std::size_t>(face)]);
+        out += '\n';
     }
-    PutLabel(out, kStartLabel);
-    out << MarkerText(level.StartX, level.StartY) << '\n';
-    PutLabel(out, kEndLabel);
-    out << MarkerText(level.EndX, level.EndY) << '\n';
+    PutLeft(out, kStartLabel, kLabelWidth);
+    out += MarkerText(level.StartX, level.StartY);
+    out += '\n';
+    PutLeft(out, kEndLabel, kLabelWidth);
+    out += MarkerText(level.EndX, level.EndY);
+    out += '\n';
     PutTiles(out, level.Map);
-    return out.str();
+    return out;
 }
 
 LevelTextResult ParseLevelText(std::string_view text) {
