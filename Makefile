@@ -15,7 +15,7 @@ DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-qpa-plugins libgtest
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
-        imagemagick python3-cram
+        imagemagick python3-cram valgrind
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -102,17 +102,19 @@ fuzz: deps fuzz-deps
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # Benchmarks: the hot paths against their baselines, with the ratios and goals
-# (bench/report.py); the painting latency against a bare painting widget
-# (bench/latency.sh); then the start-up to the first frame under Xvfb against a
-# bare Qt window (bench/startup.sh). Timings are figures to read, not a test.
+# (bench/report.py); kubrel-map's instructions per run against cmp(1)'s
+# (bench/budget.py, under callgrind); the painting latency against a bare
+# painting widget (bench/latency.sh); then the start-up to the first frame under
+# Xvfb against a bare Qt window (bench/startup.sh). Timings are figures to read,
+# not a test; the instruction budgets are (ctest -L budget).
 # Configured again first, so that the X libraries bench-deps has just installed
 # are found. make bench PRESET=release: the same in a Release build.
-BENCH_DEPS := xvfb xauth python3 libx11-6 libx11-dev libxtst-dev
+BENCH_DEPS := xvfb xauth python3 libx11-6 libx11-dev libxtst-dev valgrind
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_report_aggregates_only=true
 BENCH_JSON := $(BUILD_DIR)/bench.json
 BENCH_TARGETS := kubrel-bench kubrel-editor kubrel-minimal-window kubrel-latency \
-                 kubrel-latency-floor
+                 kubrel-latency-floor kubrel-map kubrel-hot-paths
 LATENCY_PASSES ?= 2
 STARTUP_RUNS ?= 15
 
@@ -127,6 +129,8 @@ bench: configure bench-deps
 	    --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json
 	@echo
 	@python3 bench/report.py $(BENCH_JSON)
+	@echo
+	@python3 bench/budget.py tool $(BUILD_DIR)/bin
 	@echo
 	bench/latency.sh $(BUILD_DIR)/bin $(LATENCY_PASSES)
 	@echo
