@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <string_view>
@@ -30,6 +31,20 @@ constexpr std::array<QPoint, kFaceCount> kFacePositions{{
     {48, 64},  // 4 Front
     {48, 104}, // 5 Bottom
 }};
+
+// The option buttons are 81 pixels wide, and "5 Magenta" in the usual desktop
+// font needs all of them after the indicator: the style's six pixels between
+// indicator and caption become two, so the caption is not cut at the edge.
+class OptionStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing) {
+            return 2;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -94,8 +109,11 @@ void Form1::createColorFrame() {
     Frame1->setGeometry(272, 8, 169, 161);
 
     optColorGroup = new QButtonGroup(this);
+    auto* optionStyle = new OptionStyle;
+    optionStyle->setParent(this); // goes after the options, which are gone with Frame1
     for (int i = 0; i < kColorCount; ++i) {
         auto* option = new QRadioButton(Latin1(OptionCaption(i)), Frame1);
+        option->setStyle(optionStyle);
         option->setObjectName(QStringLiteral("optColor(%1)").arg(i));
         option->setGeometry(8, 24 + 16 * i, 81, 17);
         optColorGroup->addButton(option, i);

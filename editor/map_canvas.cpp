@@ -45,6 +45,11 @@ QRect DrawingArea() {
     return {MapCanvas::kBorder, MapCanvas::kBorder, CanvasImage::kWidth, CanvasImage::kHeight};
 }
 
+// The first device pixel, on one axis, whose centre lies in widget pixel p.
+int FirstDevicePixel(int p, qreal ratio) {
+    return static_cast<int>(std::ceil(p * ratio - 0.5));
+}
+
 } // namespace
 
 MapCanvas::MapCanvas(QWidget* parent)
@@ -154,24 +159,69 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
             update(rest);
         }
     }
-    // The painter is clipped to the event's region already. Stroking the border
-    // costs as much as showing a whole tile, so only a repaint that reaches it
-    // draws it; showing a change inside the drawing area never does.
+    // The painter is clipped to the event's region already. The border is drawn
+    // only by a repaint that reaches it, as a fill of the whole widget under the
+    // drawing area: at any scale every device pixel the image leaves uncovered
+    // shows the border, which is then as wide on all four sides as the scale
+    // makes one pixel.
     QPainter painter(this);
     if (!DrawingArea().contains(event->rect())) {
-        painter.setPen(palette().color(QPalette::Shadow));
-        painter.drawRect(0, 0, kSide - 1, kSide - 1);
+        painter.fillRect(rect(), palette().color(QPalette::Shadow));
     }
-    // Scaling for a high-density screen samples the nearest pixel: tiles stay sharp.
+    // Scaling for a high-density screen samples the nearest pixel: tiles stay
+    // sharp. At a whole scale each pixel is a square of device pixels and a
+    // part of the image can be shown alone; at a fractional one, showing a part
+    // would map pixels to device pixels by that part's own rounding, so the
+    // whole image is drawn, clipped to the event's region.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        showScaled(painter, ratio);
+        return;
+    }
     const QRect target = event->rect() & DrawingArea();
     if (!target.isEmpty()) {
         painter.drawImage(target, shown_, target.translated(-kBorder, -kBorder));
     }
 }
 
+// At a fractional scale Qt's own scaling rounds the target's edges and steps
+// through the source by its own rule, which neither matches the border fill
+// nor tells where a pointer lands. Here each device pixel shows the canvas
+// pixel under its centre, the rule canvasPosition follows too; the enlarged
+// image is then shown unscaled, its device pixels on the screen's.
+void MapCanvas::showScaled(QPainter& painter, qreal ratio) {
+    const int first = FirstDevicePixel(kBorder, ratio);
+    const int side = FirstDevicePixel(kBorder + CanvasImage::kWidth, ratio) - first;
+    if (scaled_.width() != side || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = QImage(side, side, QImage::Format_RGB32);
+        scaled_.setDevicePixelRatio(ratio);
+        source_of_.resize(static_cast<std::size_t>(side));
+        for (int d = 0; d < side; ++d) {
+            source_of_[static_cast<std::size_t>(d)] =
+                static_cast<int>(std::floor((first + d + 0.5) / ratio)) - kBorder;
+        }
+    }
+    const auto* pixels = reinterpret_cast<const QRgb*>(shown_.constBits());
+    const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (int dy = 0; dy < side; ++dy) {
+        const QRgb* source = pixels + source_of_[static_cast<std::size_t>(dy)] * stride;
+        auto* target = reinterpret_cast<QRgb*>(scaled_.scanLine(dy));
+        for (int dx = 0; dx < side; ++dx) {
+            target[dx] = source[source_of_[static_cast<std::size_t>(dx)]];
+        }
+    }
+    painter.drawImage(QPointF(first / ratio, first / ratio), scaled_);
+}
+
+// The device pixel under the pointer names the canvas pixel: the one whose
+// picture covers that device pixel's centre, as the scaled image is drawn.
 QPointF MapCanvas::canvasPosition(const QPointF& widgetPosition) const {
-    return {std::floor(widgetPosition.x()) - kBorder, std::floor(widgetPosition.y()) - kBorder};
+    const qreal ratio = devicePixelRatioF();
+    const auto pixel = [ratio](qreal logical) {
+        return std::floor((std::floor(logical * ratio) + 0.5) / ratio) - kBorder;
+    };
+    return {pixel(widgetPosition.x()), pixel(widgetPosition.y())};
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <vector>
+
+class QPainter;
 
 // The map canvas PicMap: a one-pixel flat border around the 256 by 256 drawing
 // area, which shows the off-screen CanvasImage that the handlers draw into.
@@ -64,12 +67,15 @@ private:
     void watchWindow();
     void windowExposed(const QExposeEvent& event);
     void endPressesForBox();
+    void showScaled(QPainter& painter, qreal ratio);
     QPointF canvasPosition(const QPointF& widgetPosition) const;
 
     CanvasImage image_;
-    QImage shown_; // image_'s pixels as the painter takes them, made once: no copy, no allocation
-    QRegion shownOnRequest_;    // widget pixels showChanges asked to repaint
-    bool systemRepaint_ = true; // the next paint must redraw the whole level
+    QImage shown_;  // image_'s pixels as the painter takes them, made once: no copy, no allocation
+    QImage scaled_; // at a fractional scale: the image, one pixel per device pixel
+    std::vector<int> source_of_; // for each of its rows and columns, the image's
+    QRegion shownOnRequest_;     // widget pixels showChanges asked to repaint
+    bool systemRepaint_ = true;  // the next paint must redraw the whole level
     QObject* watchedWindow_ = nullptr;
     // Buttons pressed on the canvas and held; buttons whose press a box ended
     // (their release was reported then) and that are still held.

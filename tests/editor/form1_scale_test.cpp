@@ -1,0 +1,151 @@
+// The window at the scale factor that QT_SCALE_FACTOR sets, as a desktop of a
+// high-density screen sets it: the board and its frame are the picture of
+// scale 1 enlarged, a pointer on a device pixel names the tile drawn there, and
+// every caption fits inside its control.
+
+#include "editor_test_support.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyleOptionGroupBox>
+#include <cmath>
+
+class TestForm1Scale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { delete shown_; }
+
+    void boardAndFrameAreTheScaleOnePictureEnlarged();
+    void pointerNamesTheTileDrawnUnderIt();
+    void captionsFitTheirControls();
+
+private:
+    MapCanvas* canvas() const { return shown_->form->canvas(); }
+    // The scale-1 picture of the canvas widget: border ring, then the image.
+    QColor scaleOnePixel(int x, int y) const;
+    // The widget pixel whose picture covers device pixel d's centre.
+    // (The last device pixel may reach past the widget, into its frame.)
+    int widgetPixel(int d) const {
+        return std::min(static_cast<int>(std::floor((d + 0.5) / ratio_)), 257);
+    }
+
+    ShownForm* shown_ = nullptr;
+    qreal ratio_ = 1;
+    QImage device_;
+};
+
+// Every tile a colour of its own neighbours do not have, and both markers.
+void TestForm1Scale::initTestCase() {
+    shown_ = new ShownForm;
+    Level& level = shown_->form->level();
+    for (int x = 0; x < 16; ++x) {
+        for (int y = 0; y < 16; ++y) {
+            level.Map(x, y) = static_cast<std::uint8_t>((x + 2 * y) % 8);
+        }
+    }
+    level.StartX = 3;
+    level.StartY = 4;
+    level.EndX = 10;
+    level.EndY = 12;
+    shown_->form->comRedraw_Click();
+    ratio_ = canvas()->devicePixelRatioF();
+    qInfo() << "scale factor" << ratio_;
+    device_ = canvas()->grab().toImage();
+    QCOMPARE(device_.size(), QSize(258, 258) * ratio_);
+}
+
+QColor TestForm1Scale::scaleOnePixel(int x, int y) const {
+    const int last = 2 * MapCanvas::kBorder + CanvasImage::kWidth - 1;
+    if (x == 0 || y == 0 || x == last || y == last) {
+        return canvas()->palette().color(QPalette::Shadow);
+    }
+    const Rgb c = canvas()->surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
+    return QColor(c.r, c.g, c.b);
+}
+
+// Each device pixel shows the scale-1 pixel under its centre: at a whole
+// factor exactly the nearest-neighbour enlargement, frame included; at a
+// fractional one every tile one colour and the frame whole on four sides.
+void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
+    int wrong = 0;
+    QString first;
+    for (int dy = 0; dy < device_.height(); ++dy) {
+        for (int dx = 0; dx < device_.width(); ++dx) {
+            const QColor want = scaleOnePixel(widgetPixel(dx), widgetPixel(dy));
+            const QColor got = device_.pixelColor(dx, dy);
+            if (got.rgb() != want.rgb() && wrong++ == 0) {
+                first = QStringLiteral("device (%1, %2) is %3, not %4")
+                            .arg(dx)
+                            .arg(dy)
+                            .arg(got.name(), want.name());
+            }
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ; %2").arg(wrong).arg(first)));
+}
+
+// Along the diagonal, device pixel by device pixel, crossing every tile's edge
+// on both axes (no marker stands there): the canvas reports a position in the
+// tile whose colour that device pixel shows.
+void TestForm1Scale::pointerNamesTheTileDrawnUnderIt() {
+    QSignalSpy moved(canvas(), &MapCanvas::mouseMoved);
+    const Level& level = shown_->form->level();
+    for (int d = 0; d < device_.width(); ++d) {
+        const QPointF at(d / ratio_, d / ratio_); // as the platform reports device pixel d
+        QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+        const int x = static_cast<int>(moved.last()[2].toFloat());
+        const int y = static_cast<int>(moved.last()[3].toFloat());
+        if (x < 0 || y < 0 || x > 255 || y > 255) {
+            continue;
+        }
+        const Rgb tile = LookUpColor(level, level.Map(x / 16, y / 16));
+        QVERIFY2(tile == device_.pixelColor(d, d),
+                 qPrintable(
+                     QStringLiteral("device pixel %1 reported as (%2, %3)").arg(d).arg(x).arg(y)));
+    }
+}
+
+// A caption fits when its ink, where the style puts it, ends inside the
+// control: text that runs on is cut at the control's edge.
+void TestForm1Scale::captionsFitTheirControls() {
+    for (QAbstractButton* button : shown_->form->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty()) {
+            continue;
+        }
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRectF ink = QFontMetricsF(button->font()).boundingRect(button->text());
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        const QRect contents = button->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents, &option,
+            button);
+        const qreal room = radio ? button->width() - contents.left() : contents.width();
+        QVERIFY2(ink.width() <= room, qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3")
+                                                     .arg(button->text())
+                                                     .arg(ink.width())
+                                                     .arg(room)));
+    }
+    for (QGroupBox* frame : shown_->form->findChildren<QGroupBox*>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.textAlignment = frame->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, frame);
+        const QRectF ink = QFontMetricsF(frame->font()).boundingRect(frame->title());
+        QVERIFY2(frame->rect().contains(label) && ink.width() <= label.width(),
+                 qPrintable(frame->title()));
+    }
+}
+
+QTEST_MAIN(TestForm1Scale)
+#include "form1_scale_test.moc"
