@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace kubrel {
 namespace {
 
 // Qt aborts with a long message when it finds no display; say it in one line.
@@ -91,19 +92,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose) {
             watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, &IconAfterFirstFrame::setIcon, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &IconAfterFirstFrame::SetIcon, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    void setIcon() {
+    void SetIcon() {
         QApplication::setWindowIcon(WindowIcon());
         deleteLater();
     }
 };
 
 } // namespace
+} // namespace kubrel
+
+using namespace kubrel;
 
 int main(int argc, char* argv[]) {
     if (!HasDisplay()) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+using namespace kubrel;
+
 // The level the benchmarks draw and edit: every tile set, all eight colours
 // spread over the board, both markers placed on tiles of their own and six
 // different cube colours. A full redraw of it draws everything a redraw can.

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+using namespace kubrel;
+
 namespace {
 
 constexpr auto kImageBytes =

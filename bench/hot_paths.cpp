@@ -21,6 +21,8 @@
 #include <string_view>
 #include <unistd.h>
 
+using namespace kubrel;
+
 namespace kubrel {
 namespace {
 

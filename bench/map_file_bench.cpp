@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+using namespace kubrel;
+
 namespace {
 
 // A folder of its own under the system's temporary folder, removed afterwards.

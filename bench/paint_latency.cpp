@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+using namespace kubrel;
+
 extern char** environ;
 
 namespace {

@@ -1,5 +1,5 @@
 // The window's repaint, on the offscreen platform: one changed tile shown the
-// way a pointer edit shows it (MapCanvas::showChanges, then the canvas's paint
+// way a pointer edit shows it (MapCanvas::ShowChanges, then the canvas's paint
 // of that tile), against a repaint of the whole canvas, which redraws the level
 // into the image and shows all of it. Two more put the difference in proportion:
 // a change as large as the canvas shown without the redraw, and the least that
@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+
+using namespace kubrel;
 
 namespace {
 
@@ -34,15 +36,15 @@ void WaitUntilExposed(QWidget& window) {
 class ShownWindow {
 public:
     ShownWindow() {
-        form_.level() = BusyLevel();
+        form_.CurrentLevel() = BusyLevel();
         WaitUntilExposed(form_);
-        QObject::connect(form_.canvas(), &MapCanvas::repaintNeeded, [this] { ++fullRedraws_; });
+        QObject::connect(form_.Canvas(), &MapCanvas::RepaintNeeded, [this] { ++fullRedraws_; });
     }
     ShownWindow(const ShownWindow&) = delete;
     ShownWindow& operator=(const ShownWindow&) = delete;
     ~ShownWindow() { QCoreApplication::processEvents(); }
 
-    MapCanvas& canvas() { return *form_.canvas(); }
+    MapCanvas& canvas() { return *form_.Canvas(); }
 
     // Fails the benchmark unless the level was redrawn on every repaint, or on none.
     void expectFullRedraws(benchmark::State& state, bool everyTime) const {
@@ -76,8 +78,8 @@ void RepaintTile(benchmark::State& state) {
     int tile = 0;
     std::uint8_t shade = 0;
     for (auto _ : state) {
-        FillTile(canvas.surface(), tile, Rgb{shade, 0, 0});
-        canvas.showChanges();
+        FillTile(canvas.Surface(), tile, Rgb{shade, 0, 0});
+        canvas.ShowChanges();
         canvas.repaint(TileArea(tile));
         tile = (tile + 1) % kTileCount;
         ++shade;
@@ -106,9 +108,9 @@ void RepaintCanvasNoRedraw(benchmark::State& state) {
                       CanvasImage::kHeight);
     std::uint8_t shade = 0;
     for (auto _ : state) {
-        FillTile(canvas.surface(), 0, Rgb{shade, 0, 0});
-        FillTile(canvas.surface(), kTileCount - 1, Rgb{shade, 0, 0});
-        canvas.showChanges();
+        FillTile(canvas.Surface(), 0, Rgb{shade, 0, 0});
+        FillTile(canvas.Surface(), kTileCount - 1, Rgb{shade, 0, 0});
+        canvas.ShowChanges();
         canvas.repaint(whole);
         ++shade;
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kubrel {
+
 namespace {
 
 struct Ring {
@@ -71,3 +73,5 @@ void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& sw
 void PicMap_Paint(const Level& level, DrawSurface& surface, SwatchPainter& swatches) {
     comRedraw_Click(level, surface, swatches);
 }
+
+} // namespace kubrel

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kubrel {
+
 // Drawing the level on the canvas. These only read the level; the canvas keeps
 // nothing the editor relies on, and a full redraw brings it and the six face
 // swatches back into agreement with the level.
@@ -39,3 +41,5 @@ void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& sw
 
 // The canvas's repaint: the full redraw, whatever part of it was exposed.
 void PicMap_Paint(const Level& level, DrawSurface& surface, SwatchPainter& swatches);
+
+} // namespace kubrel

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+namespace kubrel {
+
 namespace {
 
 // A circle's centre further out than this is brought in to it before any
@@ -317,3 +319,5 @@ void CanvasImage::DrawCircle(float cx, float cy, float radius, Rgb color) {
     TraceCircle(x0, y0, r, [&](long long x, long long y) { Plot(x, y, pixel, extent); });
     drawn_.Add(extent);
 }
+
+} // namespace kubrel

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kubrel {
+
 // The off-screen canvas: 256 by 256 RGB pixels, black at first, drawn by our own
 // rasterisers. The window shows these very pixels.
 //
@@ -81,3 +83,5 @@ private:
     alignas(64) std::array<std::uint32_t, kWidth * kHeight> pixels_;
     Extent drawn_; // since TakeDirtyRect
 };
+
+} // namespace kubrel

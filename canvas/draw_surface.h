@@ -2,6 +2,8 @@
 
 #include "rgb.h"
 
+namespace kubrel {
+
 // The canvas's drawing operations, in canvas pixels: origin at the top-left
 // pixel, x to the right, y downwards. Every figure is drawn with a solid pen one
 // pixel wide that replaces the pixels it covers, and is clipped silently at the
@@ -29,3 +31,5 @@ protected:
     DrawSurface(const DrawSurface&) = default;
     DrawSurface& operator=(const DrawSurface&) = default;
 };
+
+} // namespace kubrel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kubrel {
+
 namespace {
 
 constexpr float kCanvasSize = static_cast<float>(kMapSize * kTileSize);
@@ -92,3 +94,5 @@ void PlotTile(Level& level, DrawSurface& surface, float& x, float& y) {
         break;
     }
 }
+
+} // namespace kubrel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kubrel {
+
 // Mouse buttons as bits, as the canvas reports them.
 inline constexpr std::int16_t kLeftButton = 1;
 inline constexpr std::int16_t kRightButton = 2;
@@ -40,3 +42,5 @@ void PicMap_MouseUp(Level& level, DrawSurface& surface, std::int16_t button, std
 // On return x and y hold the snapped coordinates. A position that was not
 // accepted changes nothing.
 void PlotTile(Level& level, DrawSurface& surface, float& x, float& y);
+
+} // namespace kubrel

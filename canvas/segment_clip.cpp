@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kubrel {
+
 bool ClipSegment(Segment& s, double lo, double hi) {
     const double middle = (lo + hi) / 2;
     const auto farness = [middle](double x, double y) {
@@ -58,3 +60,5 @@ bool ClipSegment(Segment& s, double lo, double hi) {
     s = {x1, y1, x2, y2};
     return true;
 }
+
+} // namespace kubrel

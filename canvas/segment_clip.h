@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kubrel {
+
 // A straight segment between two points, in canvas pixels.
 struct Segment {
     double x1, y1, x2, y2;
@@ -12,3 +14,5 @@ struct Segment {
 // coordinate is the edge itself; and the cut points are kept inside both the
 // square and the segment's own bounding box.
 bool ClipSegment(Segment& s, double lo, double hi);
+
+} // namespace kubrel

@@ -2,6 +2,8 @@
 
 #include "rgb.h"
 
+namespace kubrel {
+
 // The window's seven colour swatches: the six cube faces, picBox(0) to
 // picBox(5), numbered as the faces, and picColor, the current drawing colour.
 enum class Swatch {
@@ -33,3 +35,5 @@ protected:
     SwatchPainter(const SwatchPainter&) = default;
     SwatchPainter& operator=(const SwatchPainter&) = default;
 };
+
+} // namespace kubrel

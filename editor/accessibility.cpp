@@ -5,24 +5,26 @@
 
 #include <QAccessibleWidget>
 
+namespace kubrel {
+
 namespace {
 
 class AccessibleSwatch final : public QAccessibleWidget {
 public:
     explicit AccessibleSwatch(SwatchBox* swatch)
         : QAccessibleWidget(swatch,
-                            swatch->isClickable() ? QAccessible::Button : QAccessible::Graphic) {}
+                            swatch->IsClickable() ? QAccessible::Button : QAccessible::Graphic) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Description) {
-            return swatch()->colorDescription();
+            return Box()->ColorDescription();
         }
         return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (swatch()->isClickable()) {
+        if (Box()->IsClickable()) {
             names.prepend(pressAction());
         }
         return names;
@@ -30,14 +32,14 @@ public:
 
     void doAction(const QString& action) override {
         if (action == pressAction()) {
-            swatch()->click();
+            Box()->Click();
             return;
         }
         QAccessibleWidget::doAction(action);
     }
 
 private:
-    SwatchBox* swatch() const { return static_cast<SwatchBox*>(widget()); }
+    SwatchBox* Box() const { return static_cast<SwatchBox*>(widget()); }
 };
 
 QAccessibleInterface* EditorAccessibleFactory(const QString&, QObject* object) {
@@ -59,3 +61,5 @@ void InstallEditorAccessibility() {
     }();
     (void)installed;
 }
+
+} // namespace kubrel

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <string_view>
 
+namespace kubrel {
+
 namespace {
 
 constexpr int kClientWidth = 446;
@@ -59,8 +61,8 @@ public:
 
     void SetSwatchColor(Swatch swatch, Rgb color) override {
         SwatchBox* box =
-            swatch == Swatch::Current ? form_.picColor : form_.faceSwatch(static_cast<int>(swatch));
-        box->setColor(color);
+            swatch == Swatch::Current ? form_.picColor : form_.FaceBox(static_cast<int>(swatch));
+        box->SetColor(color);
     }
 
 private:
@@ -68,21 +70,21 @@ private:
 };
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent), ownedServices_(std::make_unique<QtUiServices>(this)), ui_(*ownedServices_),
+    : QWidget(parent), owned_services_(std::make_unique<QtUiServices>(this)), ui_(*owned_services_),
       swatches_(std::make_unique<Swatches>(*this)) {
-    createControls();
+    CreateControls();
     Form_Load();
 }
 
 Form1::Form1(UiServices& services, QWidget* parent)
     : QWidget(parent), ui_(services), swatches_(std::make_unique<Swatches>(*this)) {
-    createControls();
+    CreateControls();
     Form_Load();
 }
 
 Form1::~Form1() = default;
 
-void Form1::createControls() {
+void Form1::CreateControls() {
     InstallEditorAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationCaption());
@@ -95,20 +97,20 @@ void Form1::createControls() {
     PicMap->setAccessibleName(QStringLiteral("Map"));
     PicMap->move(8, 8);
 
-    createColorFrame();
-    createCubeFrame();
-    createCommandButtons();
-    setTabOrder();
-    connectHandlers();
+    CreateColorFrame();
+    CreateCubeFrame();
+    CreateCommandButtons();
+    SetTabOrder();
+    ConnectHandlers();
     PicMap->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::createColorFrame() {
+void Form1::CreateColorFrame() {
     Frame1 = new QGroupBox(QStringLiteral("Color"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(272, 8, 169, 161);
 
-    optColorGroup = new QButtonGroup(this);
+    opt_color_group_ = new QButtonGroup(this);
     auto* optionStyle = new OptionStyle;
     optionStyle->setParent(this); // goes after the options, which are gone with Frame1
     for (int i = 0; i < kColorCount; ++i) {
@@ -116,7 +118,7 @@ void Form1::createColorFrame() {
         option->setStyle(optionStyle);
         option->setObjectName(QStringLiteral("optColor(%1)").arg(i));
         option->setGeometry(8, 24 + 16 * i, 81, 17);
-        optColorGroup->addButton(option, i);
+        opt_color_group_->addButton(option, i);
         optColor[static_cast<std::size_t>(i)] = option;
     }
     optColor[7]->setChecked(true);
@@ -125,10 +127,10 @@ void Form1::createColorFrame() {
     picColor->setObjectName(QStringLiteral("picColor"));
     picColor->setAccessibleName(QStringLiteral("Current colour"));
     picColor->setGeometry(96, 56, 57, 57);
-    picColor->setColor(kWhite);
+    picColor->SetColor(kWhite);
 }
 
-void Form1::createCubeFrame() {
+void Form1::CreateCubeFrame() {
     Frame2 = new QGroupBox(QStringLiteral("Cube Colors"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(272, 176, 169, 153);
@@ -143,26 +145,26 @@ void Form1::createCubeFrame() {
     }
 }
 
-QPushButton* Form1::makeButton(const char* name, const QString& caption, QRect geometry) {
+QPushButton* Form1::MakeButton(const char* name, const QString& caption, QRect geometry) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(Latin1(name));
     button->setGeometry(geometry);
     return button;
 }
 
-void Form1::createCommandButtons() {
-    comClear = makeButton("comClear", QStringLiteral("CLEAR"), {8, 272, 65, 25});
-    comStart = makeButton("comStart", QStringLiteral("PLACE START"), {80, 272, 89, 25});
-    comRedraw = makeButton("comRedraw", QStringLiteral("REFRESH"), {8, 304, 65, 25});
-    comLoad = makeButton("comLoad", QStringLiteral("LOAD"), {80, 304, 57, 25});
-    comSave = makeButton("comSave", QStringLiteral("SAVE"), {144, 304, 57, 25});
-    comQuit = makeButton("comQuit", QStringLiteral("QUIT"), {208, 304, 57, 25});
-    comEnd = makeButton("comEnd", QStringLiteral("PLACE END"), {176, 272, 89, 25});
+void Form1::CreateCommandButtons() {
+    comClear = MakeButton("comClear", QStringLiteral("CLEAR"), {8, 272, 65, 25});
+    comStart = MakeButton("comStart", QStringLiteral("PLACE START"), {80, 272, 89, 25});
+    comRedraw = MakeButton("comRedraw", QStringLiteral("REFRESH"), {8, 304, 65, 25});
+    comLoad = MakeButton("comLoad", QStringLiteral("LOAD"), {80, 304, 57, 25});
+    comSave = MakeButton("comSave", QStringLiteral("SAVE"), {144, 304, 57, 25});
+    comQuit = MakeButton("comQuit", QStringLiteral("QUIT"), {208, 304, 57, 25});
+    comEnd = MakeButton("comEnd", QStringLiteral("PLACE END"), {176, 272, 89, 25});
 }
 
 // Focus moves in this order, not in the order on the screen. The option group is
-// one stop, at its selected option (see updateOptionFocus).
-void Form1::setTabOrder() {
+// one stop, at its selected option (see UpdateOptionFocus).
+void Form1::SetTabOrder() {
     std::vector<QWidget*> order{PicMap};
     order.insert(order.end(), optColor.begin(), optColor.end());
     order.push_back(picColor);
@@ -172,27 +174,27 @@ void Form1::setTabOrder() {
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
-    updateOptionFocus();
+    UpdateOptionFocus();
 }
 
-void Form1::updateOptionFocus() {
+void Form1::UpdateOptionFocus() {
     for (QRadioButton* option : optColor) {
         option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 
-void Form1::connectHandlers() {
-    connect(PicMap, &MapCanvas::mouseMoved, this, &Form1::PicMap_MouseMove);
-    connect(PicMap, &MapCanvas::mouseReleased, this, &Form1::PicMap_MouseUp);
-    connect(PicMap, &MapCanvas::repaintNeeded, this, &Form1::PicMap_Paint);
-    connect(optColorGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        updateOptionFocus();
+void Form1::ConnectHandlers() {
+    connect(PicMap, &MapCanvas::MouseMoved, this, &Form1::PicMap_MouseMove);
+    connect(PicMap, &MapCanvas::MouseReleased, this, &Form1::PicMap_MouseUp);
+    connect(PicMap, &MapCanvas::RepaintNeeded, this, &Form1::PicMap_Paint);
+    connect(opt_color_group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        UpdateOptionFocus();
         if (checked) {
             optColor_Click(static_cast<qint16>(id));
         }
     });
     for (int face = 0; face < kFaceCount; ++face) {
-        connect(faceSwatch(face), &SwatchBox::clicked, this,
+        connect(FaceBox(face), &SwatchBox::Clicked, this,
                 [this, face] { picBox_Click(static_cast<qint16>(face)); });
     }
     connect(comStart, &QPushButton::clicked, this, &Form1::comStart_Click);
@@ -242,15 +244,17 @@ void Form1::Form_Load() {
 
 void Form1::PicMap_Paint() {
     // Runs inside the canvas's paint event, which then shows the whole image.
-    ::PicMap_Paint(level_, PicMap->surface(), *swatches_);
+    kubrel::PicMap_Paint(level_, PicMap->Surface(), *swatches_);
 }
 
 void Form1::PicMap_MouseMove(qint16 button, qint16 shift, float x, float y) {
-    ::PicMap_MouseMove(level_, PicMap->surface(), button, shift, x, y);
-    PicMap->showChanges();
+    kubrel::PicMap_MouseMove(level_, PicMap->Surface(), button, shift, x, y);
+    PicMap->ShowChanges();
 }
 
 void Form1::PicMap_MouseUp(qint16 button, qint16 shift, float x, float y) {
-    ::PicMap_MouseUp(level_, PicMap->surface(), button, shift, x, y);
-    PicMap->showChanges();
+    kubrel::PicMap_MouseUp(level_, PicMap->Surface(), button, shift, x, y);
+    PicMap->ShowChanges();
 }
+
+} // namespace kubrel

@@ -8,11 +8,14 @@
 #include <array>
 #include <memory>
 
-class MapCanvas;
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+
+namespace kubrel {
+
+class MapCanvas;
 class SwatchBox;
 
 // The editor's one window. It owns the level for its whole life, creates the
@@ -28,11 +31,11 @@ public:
     explicit Form1(UiServices& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    Level& level() { return level_; }
-    MapCanvas* canvas() const { return PicMap; }
-    SwatchBox* currentColorSwatch() const { return picColor; }
-    SwatchBox* faceSwatch(int face) const { return picBox[static_cast<std::size_t>(face)]; }
-    QRadioButton* colorOption(int index) const { return optColor[static_cast<std::size_t>(index)]; }
+    Level& CurrentLevel() { return level_; }
+    MapCanvas* Canvas() const { return PicMap; }
+    SwatchBox* CurrentColorSwatch() const { return picColor; }
+    SwatchBox* FaceBox(int face) const { return picBox[static_cast<std::size_t>(face)]; }
+    QRadioButton* ColorOption(int index) const { return optColor[static_cast<std::size_t>(index)]; }
 
     // Handlers, one for each event the window delivers.
     void Form_Load();
@@ -58,18 +61,18 @@ protected:
 private:
     class Swatches;
 
-    void createControls();
-    void createColorFrame();
-    void createCubeFrame();
-    void createCommandButtons();
-    void setTabOrder();
-    void connectHandlers();
-    void updateOptionFocus();
-    QPushButton* makeButton(const char* name, const QString& caption, QRect geometry);
-    Rgb colorOf(int index) const { return LookUpColor(level_, static_cast<std::size_t>(index)); }
-    void drawMarkers();
+    void CreateControls();
+    void CreateColorFrame();
+    void CreateCubeFrame();
+    void CreateCommandButtons();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void UpdateOptionFocus();
+    QPushButton* MakeButton(const char* name, const QString& caption, QRect geometry);
+    Rgb ColorOf(int index) const { return LookUpColor(level_, static_cast<std::size_t>(index)); }
+    void DrawMarkers();
 
-    std::unique_ptr<UiServices> ownedServices_;
+    std::unique_ptr<UiServices> owned_services_;
     UiServices& ui_;
     Level level_;
     std::unique_ptr<SwatchPainter> swatches_;
@@ -77,7 +80,7 @@ private:
     MapCanvas* PicMap = nullptr;
     QGroupBox* Frame1 = nullptr;
     std::array<QRadioButton*, 8> optColor{};
-    QButtonGroup* optColorGroup = nullptr;
+    QButtonGroup* opt_color_group_ = nullptr;
     SwatchBox* picColor = nullptr;
     QGroupBox* Frame2 = nullptr;
     std::array<SwatchBox*, kFaceCount> picBox{};
@@ -89,3 +92,5 @@ private:
     QPushButton* comQuit = nullptr;
     QPushButton* comEnd = nullptr;
 };
+
+} // namespace kubrel

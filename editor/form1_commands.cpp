@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+namespace kubrel {
+
 namespace {
 
 using Answer = UiServices::Answer;
@@ -37,9 +39,9 @@ void Form1::comEnd_Click() {
     level_.EditMode = PlaceEnd;
 }
 
-void Form1::drawMarkers() {
-    DrawStart(PicMap->surface(), MarkerAnchor(level_.StartX), MarkerAnchor(level_.StartY));
-    DrawEnd(PicMap->surface(), MarkerAnchor(level_.EndX), MarkerAnchor(level_.EndY));
+void Form1::DrawMarkers() {
+    DrawStart(PicMap->Surface(), MarkerAnchor(level_.StartX), MarkerAnchor(level_.StartY));
+    DrawEnd(PicMap->Surface(), MarkerAnchor(level_.EndX), MarkerAnchor(level_.EndY));
 }
 
 void Form1::comClear_Click() {
@@ -48,14 +50,14 @@ void Form1::comClear_Click() {
         return;
     }
     level_.Map.bytes.fill(static_cast<std::uint8_t>(level_.CurrentColor));
-    PicMap->surface().FillBox(0, 0, 255, 255, colorOf(level_.CurrentColor));
-    drawMarkers();
-    PicMap->showChanges();
+    PicMap->Surface().FillBox(0, 0, 255, 255, ColorOf(level_.CurrentColor));
+    DrawMarkers();
+    PicMap->ShowChanges();
 }
 
 void Form1::comRedraw_Click() {
-    ::comRedraw_Click(level_, PicMap->surface(), *swatches_);
-    PicMap->showChanges();
+    kubrel::comRedraw_Click(level_, PicMap->Surface(), *swatches_);
+    PicMap->ShowChanges();
 }
 
 void Form1::comQuit_Click() {
@@ -63,13 +65,13 @@ void Form1::comQuit_Click() {
 }
 
 void Form1::optColor_Click(qint16 index) {
-    swatches_->SetSwatchColor(Swatch::Current, colorOf(index));
+    swatches_->SetSwatchColor(Swatch::Current, ColorOf(index));
     level_.CurrentColor = index;
 }
 
 // A face set to Black shows black at once, as the stored value is.
 void Form1::picBox_Click(qint16 face) {
-    swatches_->SetSwatchColor(FaceSwatch(face), colorOf(level_.CurrentColor));
+    swatches_->SetSwatchColor(FaceSwatch(face), ColorOf(level_.CurrentColor));
     level_.CubeColor[static_cast<std::size_t>(face)] =
         static_cast<std::uint8_t>(level_.CurrentColor);
 }
@@ -98,7 +100,7 @@ void Form1::comLoad_Click() {
         ui_.ShowMessage(QStringLiteral("Cannot load \"%1\": not a complete map file "
                                        "(%2 of %3 bytes).")
                             .arg(path)
-                            .arg(result.bytesRead)
+                            .arg(result.bytes_read)
                             .arg(MAP_FILE_SIZE),
                         QStringLiteral("Cannot load"), Icon::Critical, Buttons::Ok);
         return;
@@ -147,3 +149,5 @@ void Form1::Form_Unload(bool& cancel) {
         cancel = true;
     }
 }
+
+} // namespace kubrel

@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <cmath>
 
+namespace kubrel {
+
 namespace {
 
 constexpr int kSide = CanvasImage::kWidth + 2 * MapCanvas::kBorder;
@@ -64,55 +66,55 @@ MapCanvas::MapCanvas(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QImage MapCanvas::image() const {
+QImage MapCanvas::Image() const {
     return shown_;
 }
 
-void MapCanvas::showChanges() {
+void MapCanvas::ShowChanges() {
     const PixelRect changed = image_.TakeDirtyRect();
-    if (changed.empty()) {
+    if (changed.Empty()) {
         return;
     }
     const QRect area(changed.x + kBorder, changed.y + kBorder, changed.width, changed.height);
-    shownOnRequest_ += area;
+    shown_on_request_ += area;
     update(area);
 }
 
-void MapCanvas::requestSystemRepaint() {
-    systemRepaint_ = true;
+void MapCanvas::RequestSystemRepaint() {
+    system_repaint_ = true;
     update();
 }
 
 // Expose events go to the top-level window, not to this widget; Qt may answer
 // them from its own backing store without a paint event. Watching them here
 // makes every uncovering redraw the level, as a repaint should.
-void MapCanvas::watchWindow() {
+void MapCanvas::WatchWindow() {
     QWindow* window = this->window()->windowHandle();
-    if (window == nullptr || window == watchedWindow_) {
+    if (window == nullptr || window == watched_window_) {
         return;
     }
-    if (watchedWindow_ != nullptr) {
-        watchedWindow_->removeEventFilter(this);
+    if (watched_window_ != nullptr) {
+        watched_window_->removeEventFilter(this);
     }
-    watchedWindow_ = window;
+    watched_window_ = window;
     window->installEventFilter(this);
-    connect(window, &QWindow::screenChanged, this, &MapCanvas::requestSystemRepaint);
-    connect(window, &QObject::destroyed, this, [this] { watchedWindow_ = nullptr; });
+    connect(window, &QWindow::screenChanged, this, &MapCanvas::RequestSystemRepaint);
+    connect(window, &QObject::destroyed, this, [this] { watched_window_ = nullptr; });
 }
 
 bool MapCanvas::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
-        watchWindow();
+        WatchWindow();
     }
     return QWidget::event(event);
 }
 
 bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_) {
+    if (watched == watched_window_) {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            windowExposed(*static_cast<QExposeEvent*>(event));
+            WindowExposed(*static_cast<QExposeEvent*>(event));
         } else if (event->type() == QEvent::WindowBlocked) {
-            endPressesForBox();
+            EndPressesForBox();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -122,23 +124,23 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
 // because a widget is told of its part through a paint event; but the backing
 // store answers an expose without one, so here is the one place that can tell
 // whether the canvas was uncovered.
-void MapCanvas::windowExposed(const QExposeEvent& event) {
+void MapCanvas::WindowExposed(const QExposeEvent& event) {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     const QRegion exposed = event.region();
     QT_WARNING_POP
     const QRect canvas(mapTo(window(), QPoint(0, 0)), size());
     if (exposed.intersects(canvas)) {
-        requestSystemRepaint();
+        RequestSystemRepaint();
     }
 }
 
-void MapCanvas::endPressesForBox() {
+void MapCanvas::EndPressesForBox() {
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (held_buttons_ & button) {
             held_buttons_ &= ~button;
             ended_buttons_ |= button;
-            emit mouseReleased(ButtonBits(button), last_shift_,
+            emit MouseReleased(ButtonBits(button), last_shift_,
                                static_cast<float>(last_position_.x()),
                                static_cast<float>(last_position_.y()));
         }
@@ -146,16 +148,16 @@ void MapCanvas::endPressesForBox() {
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
-    const bool onRequest = !systemRepaint_ && (event->region() - shownOnRequest_).isEmpty();
-    shownOnRequest_ = QRegion();
-    systemRepaint_ = false;
+    const bool onRequest = !system_repaint_ && (event->region() - shown_on_request_).isEmpty();
+    shown_on_request_ = QRegion();
+    system_repaint_ = false;
     if (!onRequest) {
-        emit repaintNeeded();
+        emit RepaintNeeded();
         // The whole level was drawn again: show all of it, not just what was exposed.
         image_.TakeDirtyRect();
         const QRegion rest = QRegion(DrawingArea()) - event->region();
         if (!rest.isEmpty()) {
-            shownOnRequest_ = rest;
+            shown_on_request_ = rest;
             update(rest);
         }
     }
@@ -176,7 +178,7 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::floor(ratio)) {
-        showScaled(painter, ratio);
+        ShowScaled(painter, ratio);
         return;
     }
     const QRect target = event->rect() & DrawingArea();
@@ -188,9 +190,9 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
 // At a fractional scale Qt's own scaling rounds the target's edges and steps
 // through the source by its own rule, which neither matches the border fill
 // nor tells where a pointer lands. Here each device pixel shows the canvas
-// pixel under its centre, the rule canvasPosition follows too; the enlarged
+// pixel under its centre, the rule CanvasPosition follows too; the enlarged
 // image is then shown unscaled, its device pixels on the screen's.
-void MapCanvas::showScaled(QPainter& painter, qreal ratio) {
+void MapCanvas::ShowScaled(QPainter& painter, qreal ratio) {
     const int first = FirstDevicePixel(kBorder, ratio);
     const int side = FirstDevicePixel(kBorder + CanvasImage::kWidth, ratio) - first;
     if (scaled_.width() != side || scaled_.devicePixelRatio() != ratio) {
@@ -216,7 +218,7 @@ void MapCanvas::showScaled(QPainter& painter, qreal ratio) {
 
 // The device pixel under the pointer names the canvas pixel: the one whose
 // picture covers that device pixel's centre, as the scaled image is drawn.
-QPointF MapCanvas::canvasPosition(const QPointF& widgetPosition) const {
+QPointF MapCanvas::CanvasPosition(const QPointF& widgetPosition) const {
     const qreal ratio = devicePixelRatioF();
     const auto pixel = [ratio](qreal logical) {
         return std::floor((std::floor(logical * ratio) + 0.5) / ratio) - kBorder;
@@ -229,28 +231,28 @@ void MapCanvas::mousePressEvent(QMouseEvent* event) {
     // release coming here while the button is held, wherever the pointer goes.
     held_buttons_ |= event->button();
     ended_buttons_ &= ~event->button();
-    last_position_ = canvasPosition(event->position());
+    last_position_ = CanvasPosition(event->position());
     last_shift_ = ShiftBits(event->modifiers());
     event->accept();
 }
 
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
     ended_buttons_ &= event->buttons(); // released where the canvas did not see it
-    last_position_ = canvasPosition(event->position());
+    last_position_ = CanvasPosition(event->position());
     last_shift_ = ShiftBits(event->modifiers());
-    emit mouseMoved(ButtonBits(event->buttons() & ~ended_buttons_), last_shift_,
+    emit MouseMoved(ButtonBits(event->buttons() & ~ended_buttons_), last_shift_,
                     static_cast<float>(last_position_.x()), static_cast<float>(last_position_.y()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     held_buttons_ &= ~event->button();
-    last_position_ = canvasPosition(event->position());
+    last_position_ = CanvasPosition(event->position());
     last_shift_ = ShiftBits(event->modifiers());
     if (ended_buttons_ & event->button()) {
         ended_buttons_ &= ~event->button(); // its release was reported when the box opened
         return;
     }
-    emit mouseReleased(ButtonBits(event->button()), last_shift_,
+    emit MouseReleased(ButtonBits(event->button()), last_shift_,
                        static_cast<float>(last_position_.x()),
                        static_cast<float>(last_position_.y()));
 }
@@ -274,3 +276,5 @@ void MapCanvas::changeEvent(QEvent* event) {
     }
     QWidget::changeEvent(event);
 }
+
+} // namespace kubrel

@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace kubrel {
+
 // The map canvas PicMap: a one-pixel flat border around the 256 by 256 drawing
 // area, which shows the off-screen CanvasImage that the handlers draw into.
 //
@@ -24,9 +26,9 @@ class QPainter;
 // and the buttons, still held after the box, count for nothing here until they
 // are released (that release is not reported again) or pressed anew.
 //
-// Repaints come in two kinds. Showing what a handler drew (showChanges) repaints
+// Repaints come in two kinds. Showing what a handler drew (ShowChanges) repaints
 // only the changed rectangle from the image. A repaint the system asks for (first
-// showing, uncovering, a change of screen) first emits repaintNeeded, whose
+// showing, uncovering, a change of screen) first emits RepaintNeeded, whose
 // handler redraws the whole level into the image, and then shows all of it. An
 // uncovering of the window that does not reach the canvas repaints nothing here.
 class MapCanvas : public QWidget {
@@ -37,19 +39,19 @@ public:
 
     explicit MapCanvas(QWidget* parent = nullptr);
 
-    CanvasImage& surface() { return image_; }
-    const CanvasImage& surface() const { return image_; }
+    CanvasImage& Surface() { return image_; }
+    const CanvasImage& Surface() const { return image_; }
 
     // Repaints on screen the pixels drawn into the image since the last call.
-    void showChanges();
+    void ShowChanges();
 
     // The image as the widget shows it, without a copy.
-    QImage image() const;
+    QImage Image() const;
 
 signals:
-    void mouseMoved(qint16 button, qint16 shift, float x, float y);
-    void mouseReleased(qint16 button, qint16 shift, float x, float y);
-    void repaintNeeded();
+    void MouseMoved(qint16 button, qint16 shift, float x, float y);
+    void MouseReleased(qint16 button, qint16 shift, float x, float y);
+    void RepaintNeeded();
 
 protected:
     bool event(QEvent* event) override;
@@ -63,20 +65,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void requestSystemRepaint();
-    void watchWindow();
-    void windowExposed(const QExposeEvent& event);
-    void endPressesForBox();
-    void showScaled(QPainter& painter, qreal ratio);
-    QPointF canvasPosition(const QPointF& widgetPosition) const;
+    void RequestSystemRepaint();
+    void WatchWindow();
+    void WindowExposed(const QExposeEvent& event);
+    void EndPressesForBox();
+    void ShowScaled(QPainter& painter, qreal ratio);
+    QPointF CanvasPosition(const QPointF& widgetPosition) const;
 
     CanvasImage image_;
     QImage shown_;  // image_'s pixels as the painter takes them, made once: no copy, no allocation
     QImage scaled_; // at a fractional scale: the image, one pixel per device pixel
     std::vector<int> source_of_; // for each of its rows and columns, the image's
-    QRegion shownOnRequest_;     // widget pixels showChanges asked to repaint
-    bool systemRepaint_ = true;  // the next paint must redraw the whole level
-    QObject* watchedWindow_ = nullptr;
+    QRegion shown_on_request_;   // widget pixels ShowChanges asked to repaint
+    bool system_repaint_ = true; // the next paint must redraw the whole level
+    QObject* watched_window_ = nullptr;
     // Buttons pressed on the canvas and held; buttons whose press a box ended
     // (their release was reported then) and that are still held.
     Qt::MouseButtons held_buttons_;
@@ -84,3 +86,5 @@ private:
     QPointF last_position_; // of the last pointer event, in canvas pixels
     qint16 last_shift_ = 0;
 };
+
+} // namespace kubrel

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+namespace kubrel {
+
 namespace {
 
 QMessageBox::Icon ToQt(UiServices::Icon icon) {
@@ -130,7 +132,7 @@ UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString&
 }
 
 void QtUiServices::SetDialogFileName(const QString& fileName) {
-    fileName_ = fileName;
+    file_name_ = fileName;
 }
 
 void QtUiServices::ShowOpenDialog() {
@@ -142,7 +144,7 @@ void QtUiServices::ShowSaveDialog() {
 }
 
 QString QtUiServices::DialogFileName() const {
-    return fileName_;
+    return file_name_;
 }
 
 void QtUiServices::EndProgram() {
@@ -159,7 +161,7 @@ void QtUiServices::ShowDialog(bool save) {
         dialog_->setFileMode(QFileDialog::AnyFile);
     }
     dialog_->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    OfferName(*dialog_, fileName_);
+    OfferName(*dialog_, file_name_);
     const bool accepted = dialog_->exec() == QDialog::Accepted;
     // A name accepted with Enter while the name completer's list was open can
     // leave that list on the screen: the dialog lives on, and so would its popup.
@@ -169,6 +171,8 @@ void QtUiServices::ShowDialog(bool save) {
         }
     }
     if (accepted && !dialog_->selectedFiles().isEmpty()) {
-        fileName_ = dialog_->selectedFiles().constFirst();
+        file_name_ = dialog_->selectedFiles().constFirst();
     }
 }
+
+} // namespace kubrel

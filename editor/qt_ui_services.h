@@ -7,6 +7,8 @@
 class QFileDialog;
 class QWidget;
 
+namespace kubrel {
+
 // The real message boxes, file dialog and program end, on Qt Widgets. Creating
 // one turns off every settings file for the process: nothing is read or kept.
 class QtUiServices final : public UiServices {
@@ -28,5 +30,7 @@ private:
 
     QWidget* parent_;
     QPointer<QFileDialog> dialog_; // made at first use; keeps its folder between uses
-    QString fileName_;
+    QString file_name_;
 };
+
+} // namespace kubrel

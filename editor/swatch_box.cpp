@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace kubrel {
+
 namespace {
 
 QColor ToQColor(Rgb c) {
@@ -23,7 +25,7 @@ SwatchBox::SwatchBox(bool clickable, QWidget* parent) : QWidget(parent), clickab
     }
 }
 
-void SwatchBox::setColor(Rgb color) {
+void SwatchBox::SetColor(Rgb color) {
     if (color_ == color) {
         return;
     }
@@ -33,7 +35,7 @@ void SwatchBox::setColor(Rgb color) {
     QAccessible::updateAccessibility(&event);
 }
 
-QString SwatchBox::colorDescription() const {
+QString SwatchBox::ColorDescription() const {
     if (!color_) {
         return {};
     }
@@ -46,9 +48,9 @@ QString SwatchBox::colorDescription() const {
     return QStringLiteral("RGB %1, %2, %3").arg(color_->r).arg(color_->g).arg(color_->b);
 }
 
-void SwatchBox::click() {
+void SwatchBox::Click() {
     if (clickable_) {
-        emit clicked();
+        emit Clicked();
     }
 }
 
@@ -70,15 +72,17 @@ void SwatchBox::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint())) {
-        click();
+        Click();
     }
     event->accept();
 }
 
 void SwatchBox::keyPressEvent(QKeyEvent* event) {
     if (clickable_ && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        click();
+        Click();
         return;
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace kubrel

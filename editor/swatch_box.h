@@ -5,27 +5,29 @@
 #include <QWidget>
 #include <optional>
 
+namespace kubrel {
+
 // A colour swatch: a flat box with a one-pixel border whose inside shows one
 // colour. Until a colour is set it shows the window's background. A clickable
-// swatch reports a left click (or Space while it has the focus) as clicked().
+// swatch reports a left click (or Space while it has the focus) as Clicked().
 class SwatchBox : public QWidget {
     Q_OBJECT
 
 public:
     explicit SwatchBox(bool clickable, QWidget* parent = nullptr);
 
-    void setColor(Rgb color);
-    std::optional<Rgb> color() const { return color_; }
-    bool isClickable() const { return clickable_; }
+    void SetColor(Rgb color);
+    std::optional<Rgb> Color() const { return color_; }
+    bool IsClickable() const { return clickable_; }
 
     // The name of one of the eight colours, or its RGB values, for screen readers.
-    QString colorDescription() const;
+    QString ColorDescription() const;
 
-    // Emits clicked(), as a left click does.
-    void click();
+    // Emits Clicked(), as a left click does.
+    void Click();
 
 signals:
-    void clicked();
+    void Clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,3 +40,5 @@ private:
     bool pressed_ = false;
     std::optional<Rgb> color_;
 };
+
+} // namespace kubrel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace kubrel {
+
 // What the window's handlers ask of the user interface besides their own
 // controls: modal message boxes, the one file dialog CommonDialog1, and ending
 // the program. Tests script it; QtUiServices is the real one.
@@ -39,3 +41,5 @@ protected:
     UiServices(const UiServices&) = default;
     UiServices& operator=(const UiServices&) = default;
 };
+
+} // namespace kubrel

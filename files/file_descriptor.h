@@ -21,8 +21,8 @@ public:
     }
     ~FileDescriptor() { Close(); }
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
 
     // Closes the descriptor now; returns 0, or the errno of a failed close.
     int Close();

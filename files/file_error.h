@@ -14,7 +14,7 @@ struct FileError {
     int code = 0;      // the errno; 0 means no failure
     std::string words; // the system's words for code, or the library's own sentence
 
-    bool failed() const { return code != 0; }
+    bool Failed() const { return code != 0; }
 };
 
 // The failure with the system's own words for code ("Permission denied").
@@ -27,14 +27,14 @@ FileError ErrorFromErrno();
 template <typename T> class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
-    Result(FileError error) : error_(std::move(error)) { assert(error_.failed()); }
+    Result(FileError error) : error_(std::move(error)) { assert(error_.Failed()); }
 
-    bool ok() const { return value_.has_value(); }
+    bool Ok() const { return value_.has_value(); }
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
-    const FileError& error() const { return error_; }
+    const FileError& Error() const { return error_; }
 
 private:
     std::optional<T> value_;

@@ -32,10 +32,10 @@ Result<OpenedFile> OpenRegularFile(const std::string& path, int access) {
     OpenedFile opened;
     opened.file = FileDescriptor(
         Sys().openat(AT_FDCWD, path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0));
-    if (!opened.file.valid()) {
+    if (!opened.file.Valid()) {
         return ErrorFromErrno();
     }
-    if (Sys().fstat(opened.file.get(), &opened.status) != 0) {
+    if (Sys().fstat(opened.file.Get(), &opened.status) != 0) {
         return ErrorFromErrno();
     }
     if (!S_ISREG(opened.status.st_mode)) {

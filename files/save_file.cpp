@@ -18,14 +18,14 @@ constexpr mode_t kPermissionBits = 0777; // set-id and sticky bits left out
 
 // Rewrites the open file to hold exactly bytes, flushed to disk.
 FileError WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes) {
-    FileError error = WriteAllAt(file.get(), bytes, 0);
-    if (!error.failed() && Sys().ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+    FileError error = WriteAllAt(file.Get(), bytes, 0);
+    if (!error.Failed() && Sys().ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) {
         error = ErrorFromErrno();
     }
-    if (!error.failed() && Sys().fsync(file.get()) != 0) {
+    if (!error.Failed() && Sys().fsync(file.Get()) != 0) {
         error = ErrorFromErrno();
     }
-    if (const int close_error = file.Close(); !error.failed() && close_error != 0) {
+    if (const int close_error = file.Close(); !error.Failed() && close_error != 0) {
         error = ErrorFromCode(close_error);
     }
     return error;
@@ -59,14 +59,14 @@ bool TakeOwnerAndMode(int fd, const struct stat& old) {
 // Fills the temporary file, flushes it and renames it over target.
 FileError FillAndRename(TemporaryFile& temporary, const std::string& target,
                         std::span<const std::uint8_t> bytes) {
-    FileError error = WriteAllAt(temporary.file.get(), bytes, 0);
-    if (!error.failed() && Sys().fsync(temporary.file.get()) != 0) {
+    FileError error = WriteAllAt(temporary.file.Get(), bytes, 0);
+    if (!error.Failed() && Sys().fsync(temporary.file.Get()) != 0) {
         error = ErrorFromErrno();
     }
-    if (const int close_error = temporary.file.Close(); !error.failed() && close_error != 0) {
+    if (const int close_error = temporary.file.Close(); !error.Failed() && close_error != 0) {
         error = ErrorFromCode(close_error);
     }
-    if (!error.failed() &&
+    if (!error.Failed() &&
         Sys().renameat2(AT_FDCWD, temporary.path.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
         error = ErrorFromErrno();
     }
@@ -80,17 +80,17 @@ void RemoveTemporary(const TemporaryFile& temporary) {
 void SyncDirectory(const std::string& directory) {
     FileDescriptor dir(
         Sys().openat(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (dir.valid()) {
-        Sys().fsync(dir.get()); // best effort: not every file system can sync a folder
+    if (dir.Valid()) {
+        Sys().fsync(dir.Get()); // best effort: not every file system can sync a folder
     }
 }
 
 FileError CreateNew(const std::string& target, std::span<const std::uint8_t> bytes) {
     Result<TemporaryFile> temporary = CreateTemporaryBeside(target);
-    if (!temporary.ok()) {
-        return temporary.error();
+    if (!temporary.Ok()) {
+        return temporary.Error();
     }
-    if (FileError error = FillAndRename(*temporary, target, bytes); error.failed()) {
+    if (FileError error = FillAndRename(*temporary, target, bytes); error.Failed()) {
         RemoveTemporary(*temporary);
         return error;
     }
@@ -104,17 +104,17 @@ FileError SaveOver(OpenedFile old, const std::string& target, std::span<const st
         return WriteInPlace(std::move(old.file), bytes);
     }
     Result<TemporaryFile> temporary = CreateTemporaryBeside(target);
-    if (!temporary.ok()) {
-        return FolderTakesNoNewFile(temporary.error().code)
+    if (!temporary.Ok()) {
+        return FolderTakesNoNewFile(temporary.Error().code)
                    ? WriteInPlace(std::move(old.file), bytes)
-                   : temporary.error();
+                   : temporary.Error();
     }
-    if (!TakeOwnerAndMode(temporary->file.get(), old.status)) {
+    if (!TakeOwnerAndMode(temporary->file.Get(), old.status)) {
         temporary->file.Close();
         RemoveTemporary(*temporary);
         return WriteInPlace(std::move(old.file), bytes);
     }
-    if (FileError error = FillAndRename(*temporary, target, bytes); error.failed()) {
+    if (FileError error = FillAndRename(*temporary, target, bytes); error.Failed()) {
         RemoveTemporary(*temporary);
         return error.code == EBUSY ? WriteInPlace(std::move(old.file), bytes) : error;
     }
@@ -126,17 +126,17 @@ FileError SaveOver(OpenedFile old, const std::string& target, std::span<const st
 
 FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     const Result<std::string> resolved = FollowLinks(path);
-    if (!resolved.ok()) {
-        return resolved.error();
+    if (!resolved.Ok()) {
+        return resolved.Error();
     }
     Result<OpenedFile> old = OpenRegularFile(*resolved, O_WRONLY);
-    if (old.ok()) {
+    if (old.Ok()) {
         return SaveOver(std::move(*old), *resolved, bytes);
     }
-    if (old.error().code == ENOENT) {
+    if (old.Error().code == ENOENT) {
         return CreateNew(*resolved, bytes);
     }
-    return old.error();
+    return old.Error();
 }
 
 } // namespace kubrel

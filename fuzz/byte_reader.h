@@ -12,6 +12,8 @@
 
 namespace fuzz {
 
+using namespace kubrel;
+
 // Reads a fuzzer's input from the front as a stream of small values. Reading
 // past the end gives zeros, so every input is a complete script; done() tells
 // the script's loop when to stop.

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace kubrel;
+
 namespace {
 
 using fuzz::ByteReader;

@@ -10,6 +10,8 @@
 
 namespace fuzz {
 
+using namespace kubrel;
+
 // A CanvasImage with guard bytes on both sides. Its pixels are an array inside
 // the image object, so a write just past them stays inside this struct, where
 // AddressSanitizer does not look; the guards show it.
@@ -39,12 +41,12 @@ struct GuardedCanvas {
 };
 
 FUZZ_NO_COVERAGE inline bool InsideImage(const PixelRect& rect) {
-    return rect.empty() || (rect.x >= 0 && rect.y >= 0 && rect.right() < CanvasImage::kWidth &&
-                            rect.bottom() < CanvasImage::kHeight);
+    return rect.Empty() || (rect.x >= 0 && rect.y >= 0 && rect.Right() < CanvasImage::kWidth &&
+                            rect.Bottom() < CanvasImage::kHeight);
 }
 
 FUZZ_NO_COVERAGE inline bool Contains(const PixelRect& rect, int x, int y) {
-    return !rect.empty() && x >= rect.x && x <= rect.right() && y >= rect.y && y <= rect.bottom();
+    return !rect.Empty() && x >= rect.x && x <= rect.Right() && y >= rect.y && y <= rect.Bottom();
 }
 
 } // namespace fuzz

@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using fuzz::FailCheck;
@@ -126,7 +128,7 @@ void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> rec
 
     Level again = LevelBeforeLoading();
     const MapReadResult reread = ReadMapFile(files.saved, again);
-    FUZZ_CHECK(reread.status == MapReadStatus::Loaded && reread.bytesRead == MAP_FILE_SIZE);
+    FUZZ_CHECK(reread.status == MapReadStatus::Loaded && reread.bytes_read == MAP_FILE_SIZE);
     FUZZ_CHECK(test_support::LevelDifferences(again, loaded).empty());
 }
 
@@ -170,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Level level = before;
     const MapReadResult result = ReadMapFile(Scratch().input, level);
     FUZZ_CHECK(result.status == ExpectedStatus(file));
-    FUZZ_CHECK(result.bytesRead == std::min(size, MAP_FILE_SIZE));
-    if (!result.loaded()) {
+    FUZZ_CHECK(result.bytes_read == std::min(size, MAP_FILE_SIZE));
+    if (!result.Loaded()) {
         FUZZ_CHECK(test_support::LevelDifferences(level, before).empty());
         return 0;
     }

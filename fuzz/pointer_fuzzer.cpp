@@ -30,6 +30,8 @@
 #include <memory>
 #include <optional>
 
+using namespace kubrel;
+
 namespace {
 
 using fuzz::ByteReader;
@@ -110,8 +112,8 @@ PixelRect TileZone(int tx, int ty) {
 }
 
 bool Within(const PixelRect& inner, const PixelRect& outer) {
-    return inner.empty() || (fuzz::Contains(outer, inner.x, inner.y) &&
-                             fuzz::Contains(outer, inner.right(), inner.bottom()));
+    return inner.Empty() || (fuzz::Contains(outer, inner.x, inner.y) &&
+                             fuzz::Contains(outer, inner.Right(), inner.Bottom()));
 }
 
 // Only tile (tx, ty) of the map may differ.
@@ -141,7 +143,7 @@ void CheckPlace(std::uint8_t oldX, std::uint8_t oldY, std::uint8_t newX, std::ui
     FUZZ_CHECK(moved || (mayIgnore && newX == oldX && newY == oldY));
     PixelRect zone = TileZone(tx, ty);
     if (IsPlaced(oldX) && IsOnMap(oldX, oldY)) {
-        zone = zone.united(TileZone(oldX, oldY));
+        zone = zone.United(TileZone(oldX, oldY));
     }
     FUZZ_CHECK(Within(drawn, zone));
 }
@@ -195,7 +197,7 @@ void PointerEvent(Session& s, Event event, std::int16_t button, float x, float y
     if (accepted) {
         CheckAcceptedEdit(s, before, x, y, drawn);
     } else {
-        FUZZ_CHECK(drawn.empty());
+        FUZZ_CHECK(drawn.Empty());
         FUZZ_CHECK(s.level.Map == before.Map && s.level.Unsaved == before.Unsaved);
         FUZZ_CHECK(s.level.StartX == before.StartX && s.level.StartY == before.StartY);
         FUZZ_CHECK(s.level.EndX == before.EndX && s.level.EndY == before.EndY);

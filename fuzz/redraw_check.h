@@ -12,6 +12,8 @@
 
 namespace fuzz {
 
+using namespace kubrel;
+
 // Records the colour each swatch was last given and how often it was set.
 class SwatchLog final : public SwatchPainter {
 public:

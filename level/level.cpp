@@ -2,6 +2,8 @@
 
 #include "level_names.h"
 
+namespace kubrel {
+
 namespace {
 
 constexpr std::uint8_t kStartupTile = 0;
@@ -31,3 +33,5 @@ Level StartupLevel() {
     SetStartupValues(level);
     return level;
 }
+
+} // namespace kubrel

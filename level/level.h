@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kubrel {
+
 // Edit modes: what a pointer action on the canvas does. Mode 2 is not used.
 inline constexpr std::int16_t PaintTiles = 0; // paint the tile under the pointer
 inline constexpr std::int16_t PlaceStart = 1; // move the start tile under the pointer
@@ -75,3 +77,5 @@ inline constexpr bool IsPlaced(std::uint8_t column) {
 inline constexpr bool IsOnMap(std::uint8_t x, std::uint8_t y) {
     return x < kMapSize && y < kMapSize;
 }
+
+} // namespace kubrel

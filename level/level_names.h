@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kubrel {
+
 // The names the editor and its tools give to colour indexes and cube faces, and
 // the eight colours of the colour table. Every caption, tooltip, accessible name
 // and printed text that names a colour or a face takes it from here.
@@ -54,3 +56,5 @@ inline std::string OptionCaption(int index) {
     caption += ColorName(index);
     return caption;
 }
+
+} // namespace kubrel

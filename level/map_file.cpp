@@ -6,16 +6,18 @@
 
 #include <fcntl.h>
 
+namespace kubrel {
+
 MapReadResult ReadMapFile(const std::string& path, Level& level) {
     kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
-    if (!opened.ok()) {
-        return {MapReadStatus::CannotRead, 0, opened.error().words};
+    if (!opened.Ok()) {
+        return {MapReadStatus::CannotRead, 0, opened.Error().words};
     }
     MapRecord buffer{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.get(), buffer);
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.Get(), buffer);
     opened->file.Close();
-    if (!got.ok()) {
-        return {MapReadStatus::CannotRead, 0, got.error().words};
+    if (!got.Ok()) {
+        return {MapReadStatus::CannotRead, 0, got.Error().words};
     }
     return {DecodeRecord(std::span(buffer).first(*got), level), *got, {}};
 }
@@ -23,5 +25,7 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
 MapWriteResult WriteMapFile(const std::string& path, const Level& level) {
     const MapRecord record = EncodeRecord(level);
     const kubrel::FileError error = kubrel::SaveFile(path, record);
-    return {!error.failed(), error.words};
+    return {!error.Failed(), error.words};
 }
+
+} // namespace kubrel

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+namespace kubrel {
+
 // A map file is one record of 274 raw bytes:
 //
 //   offset  size  content
@@ -36,10 +38,10 @@ enum class MapReadStatus {
 
 struct MapReadResult {
     MapReadStatus status = MapReadStatus::CannotRead;
-    std::size_t bytesRead = 0; // bytes of the record the file held, at most MAP_FILE_SIZE
-    std::string reason;        // the system's words, for CannotRead only
+    std::size_t bytes_read = 0; // bytes of the record the file held, at most MAP_FILE_SIZE
+    std::string reason;         // the system's words, for CannotRead only
 
-    bool loaded() const { return status == MapReadStatus::Loaded; }
+    bool Loaded() const { return status == MapReadStatus::Loaded; }
 };
 
 struct MapWriteResult {
@@ -86,3 +88,5 @@ MapReadResult ReadMapFile(const std::string& path, Level& level);
 // On failure no temporary file is left behind and the reason is returned. The
 // level is only read.
 MapWriteResult WriteMapFile(const std::string& path, const Level& level);
+
+} // namespace kubrel

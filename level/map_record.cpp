@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kubrel {
+
 MapRecord EncodeRecord(const Level& level) {
     MapRecord record{};
     std::copy(MAP_MAGIC.begin(), MAP_MAGIC.end(), record.begin());
@@ -32,3 +34,5 @@ MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level) {
     std::copy(tiles.begin(), tiles.end(), level.Map.bytes.begin());
     return MapReadStatus::Loaded;
 }
+
+} // namespace kubrel

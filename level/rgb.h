@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kubrel {
+
 // A screen colour: red, green and blue, each 0 to 255.
 struct Rgb {
     std::uint8_t r = 0;
@@ -13,3 +15,5 @@ struct Rgb {
 
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
+
+} // namespace kubrel

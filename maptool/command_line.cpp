@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace kubrel {
+
 namespace {
 
 constexpr std::string_view kScaleOption = "--scale";
@@ -18,8 +20,8 @@ constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 struct CommandShape {
     std::string_view name;
     ToolCommand command;
-    std::size_t minFiles;
-    std::size_t maxFiles;
+    std::size_t min_files;
+    std::size_t max_files;
     std::string_view operands; // for the message when the count is wrong
 };
 
@@ -166,7 +168,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
                            std::string(shape->name));
         }
     }
-    if (line.files.size() < shape->minFiles || line.files.size() > shape->maxFiles) {
+    if (line.files.size() < shape->min_files || line.files.size() > shape->max_files) {
         return Failure(std::string(shape->name) + " takes " + std::string(shape->operands));
     }
     return line;
@@ -197,3 +199,5 @@ std::string UsageText() {
            "be used or failed the check (diff: the maps differ), 2 a usage error (diff: any\n"
            "trouble).\n";
 }
+
+} // namespace kubrel

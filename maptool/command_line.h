@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kubrel {
+
 // What one run of kubrel-map was asked to do.
 enum class ToolCommand {
     Help,       // --help or -h: the usage on standard output
@@ -40,3 +42,5 @@ CommandLine ParseCommandLine(std::span<const std::string> args);
 
 // The usage text, ending in a newline.
 std::string UsageText();
+
+} // namespace kubrel

@@ -2,6 +2,10 @@
 
 #include "quoted_name.h"
 
+namespace kubrel {
+
 void ReportError(std::ostream& err, const std::string& file, const std::string& reason) {
     err << kProgramName << ": " << QuoteFileName(file) << ": " << reason << '\n';
 }
+
+} // namespace kubrel

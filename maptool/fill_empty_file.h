@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+namespace kubrel {
+
 // Writes the bytes into the file at path when it is an existing, empty regular
 // file, keeping that very file rather than replacing it: whoever made it and
 // holds it open reads the result through its own descriptor. Thumbnail services
@@ -19,3 +21,5 @@
 // writing); then the caller saves as usual.
 std::optional<kubrel::FileError> FillEmptyFile(const std::string& path,
                                                std::span<const std::uint8_t> bytes);
+
+} // namespace kubrel

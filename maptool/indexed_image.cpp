@@ -30,7 +30,7 @@ public:
         return index;
     }
 
-    std::size_t size() const { return palette_.size(); }
+    std::size_t Size() const { return palette_.size(); }
     std::vector<std::uint32_t> TakePalette() { return std::move(palette_); }
 
 private:
@@ -71,7 +71,7 @@ int BitDepthFor(std::size_t colors) {
 }
 
 bool RepeatsRowAbove(const RgbImage& image, int y) {
-    const auto bytes = static_cast<std::size_t>(image.width()) * sizeof(std::uint32_t);
+    const auto bytes = static_cast<std::size_t>(image.Width()) * sizeof(std::uint32_t);
     return y > 0 && std::memcmp(image.Row(y), image.Row(y - 1), bytes) == 0;
 }
 
@@ -80,14 +80,14 @@ bool RepeatsRowAbove(const RgbImage& image, int y) {
 // different row is read once here and packed once. False at a 257th colour.
 bool IndexColors(const RgbImage& image, ColorIndex& colors, std::vector<bool>& repeats) {
     RunIndex index(colors);
-    repeats.assign(static_cast<std::size_t>(image.height()), false);
-    for (int y = 0; y < image.height(); ++y) {
+    repeats.assign(static_cast<std::size_t>(image.Height()), false);
+    for (int y = 0; y < image.Height(); ++y) {
         if (RepeatsRowAbove(image, y)) {
             repeats[static_cast<std::size_t>(y)] = true;
             continue;
         }
         const std::uint32_t* row = image.Row(y);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.Width(); ++x) {
             if (index(row[x]) < 0) {
                 return false;
             }
@@ -120,22 +120,22 @@ std::optional<IndexedImage> ToIndexedImage(const RgbImage& image) {
         return std::nullopt;
     }
     IndexedImage indexed;
-    indexed.width = image.width();
-    indexed.height = image.height();
-    indexed.bit_depth = BitDepthFor(colors.size());
+    indexed.width = image.Width();
+    indexed.height = image.Height();
+    indexed.bit_depth = BitDepthFor(colors.Size());
     indexed.row_bytes =
-        (static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(indexed.bit_depth) +
+        (static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(indexed.bit_depth) +
          7) /
         8;
     indexed.rows = std::make_unique_for_overwrite<std::uint8_t[]>(
-        indexed.row_bytes * static_cast<std::size_t>(image.height()));
+        indexed.row_bytes * static_cast<std::size_t>(image.Height()));
     RunIndex index(colors);
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.Height(); ++y) {
         std::uint8_t* out = indexed.rows.get() + static_cast<std::size_t>(y) * indexed.row_bytes;
         if (repeats[static_cast<std::size_t>(y)]) {
             std::memcpy(out, out - indexed.row_bytes, indexed.row_bytes);
         } else {
-            PackRow(image.Row(y), image.width(), indexed.bit_depth, index, out);
+            PackRow(image.Row(y), image.Width(), indexed.bit_depth, index, out);
         }
     }
     indexed.palette = colors.TakePalette();

@@ -14,5 +14,5 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return RunMapTool(args, std::cout, std::cerr);
+    return kubrel::RunMapTool(args, std::cout, std::cerr);
 }

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace kubrel {
+
 namespace {
 
 // Far more than the longest text of a level (about 1.2 kB as dumped), so that
@@ -31,8 +33,8 @@ struct TextInput {
 TextInput ReadAll(int fd) {
     std::vector<std::uint8_t> buffer(kMaxTextSize + 1);
     const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(fd, buffer);
-    if (!got.ok()) {
-        return {{}, "cannot be read: " + got.error().words};
+    if (!got.Ok()) {
+        return {{}, "cannot be read: " + got.Error().words};
     }
     if (*got > kMaxTextSize) {
         return {{},
@@ -51,10 +53,10 @@ TextInput ReadTextInput(const std::string& path) {
         return ReadAll(STDIN_FILENO);
     }
     const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
-    if (!opened.ok()) {
-        return {{}, "cannot be read: " + opened.error().words};
+    if (!opened.Ok()) {
+        return {{}, "cannot be read: " + opened.Error().words};
     }
-    return ReadAll(opened->file.get());
+    return ReadAll(opened->file.Get());
 }
 
 // Why the file at path must not be replaced by a map, or nothing when it may:
@@ -104,3 +106,5 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
     }
     return kExitOk;
 }
+
+} // namespace kubrel

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+namespace kubrel {
+
 // The name messages give standard input, read when TEXT is "-".
 inline constexpr const char* kStandardInputName = "standard input";
 
@@ -18,3 +20,5 @@ inline constexpr const char* kStandardInputName = "standard input";
 //     or a map cut short, is replaced.
 // Returns the exit status: 0 when the map was written, 1 otherwise.
 int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err);
+
+} // namespace kubrel

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kubrel {
+
 namespace {
 
 // Made in one buffer: a diff of two unlike levels has some 250 of these lines.
@@ -50,3 +52,5 @@ std::vector<std::string> DiffLevels(const Level& a, const Level& b) {
     }
     return lines;
 }
+
+} // namespace kubrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kubrel {
+
 // What changed from level a to level b, one line a change, in file order:
 //
 //   Back face: 2 Green -> 200 (shown black)   a cube colour, faces Top to Bottom
@@ -16,3 +18,5 @@
 // Values read as in the text form (map_text.h). Only the level proper counts;
 // empty when the two would save as the same record.
 std::vector<std::string> DiffLevels(const Level& a, const Level& b);
+
+} // namespace kubrel

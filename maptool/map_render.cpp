@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kubrel {
+
 namespace {
 
 // The picture alone is wanted; the face swatches have nowhere to go.
@@ -32,12 +34,14 @@ kubrel::RgbImage RenderLevel(const Level& level, int scale) {
     comRedraw_Click(level, canvas, swatches);
 
     kubrel::RgbImage image(CanvasImage::kWidth * scale, CanvasImage::kHeight * scale);
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.Height(); ++y) {
         if (y % scale == 0) {
             ScaleRow(canvas.Bits() + (y / scale) * CanvasImage::kWidth, scale, image.Row(y));
         } else {
-            std::copy_n(image.Row(y - 1), image.width(), image.Row(y));
+            std::copy_n(image.Row(y - 1), image.Width(), image.Row(y));
         }
     }
     return image;
 }
+
+} // namespace kubrel

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace kubrel {
+
 namespace {
 
 constexpr int kLastColor = kColorCount - 1;
@@ -71,7 +73,7 @@ std::string DescribeReadFailure(const MapReadResult& result) {
     case MapReadStatus::NotMapFile:
         return "not a map file";
     case MapReadStatus::Incomplete:
-        return "incomplete (" + std::to_string(result.bytesRead) + " of " +
+        return "incomplete (" + std::to_string(result.bytes_read) + " of " +
                std::to_string(MAP_FILE_SIZE) + " bytes)";
     case MapReadStatus::CannotRead:
         return "cannot be read: " + result.reason;
@@ -97,7 +99,7 @@ CheckOutcome CheckMapFile(const std::string& path) {
     const std::string name = QuoteFileName(path);
     Level level = StartupLevel();
     const MapReadResult result = ReadMapFile(path, level);
-    if (!result.loaded()) {
+    if (!result.Loaded()) {
         return {name + ": " + DescribeReadFailure(result), false};
     }
     const std::vector<std::string> oddities = FindOddities(level);
@@ -110,3 +112,5 @@ CheckOutcome CheckMapFile(const std::string& path) {
     }
     return {line, false};
 }
+
+} // namespace kubrel

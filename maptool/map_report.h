@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kubrel {
+
 // The texts kubrel-map prints about a map file. They are stable: scripts and
 // level designers' tooling may match them.
 
@@ -33,3 +35,5 @@ struct CheckOutcome {
 
 // Reads the file with the editor's own reader and says what it found.
 CheckOutcome CheckMapFile(const std::string& path);
+
+} // namespace kubrel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace kubrel {
+
 namespace {
 
 constexpr std::size_t kLabelWidth = 8;
@@ -347,3 +349,5 @@ std::string DumpLevel(const Level& level) {
 LevelTextResult ParseLevelText(std::string_view text) {
     return LevelTextParser(text).Parse();
 }
+
+} // namespace kubrel

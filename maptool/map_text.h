@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace kubrel {
+
 // The text form of a level: what `kubrel-map dump` prints and `kubrel-map build`
 // reads back. It holds the level proper (cube colours, markers, tiles) and
 // nothing else, one item a line, so that two versions of a map compare well
@@ -50,3 +52,5 @@ std::string ColorText(std::uint8_t index);
 
 // "(2, 3)", "(255, 3) not placed" or "(16, 3) outside 0-15".
 std::string MarkerText(std::uint8_t x, std::uint8_t y);
+
+} // namespace kubrel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace kubrel {
+
 namespace {
 
 constexpr int kCanvasEdge = kMapSize * kTileSize;
@@ -41,3 +43,5 @@ kubrel::RgbImage RenderThumbnail(const Level& level, int size) {
     }
     return SampleDown(RenderLevel(level, 1), edge);
 }
+
+} // namespace kubrel

@@ -3,6 +3,8 @@
 #include "level.h"
 #include "rgb_image.h"
 
+namespace kubrel {
+
 // The edge of the thumbnail asked for with size (1 or more): the largest whole
 // multiple of 256 that fits it, at most 16 times 256; or size itself below 256.
 int ThumbnailEdge(int size);
@@ -12,3 +14,5 @@ int ThumbnailEdge(int size);
 // pixels; below 256 each pixel of the thumbnail is the canvas pixel under its
 // centre, so tiles keep their flat colours.
 kubrel::RgbImage RenderThumbnail(const Level& level, int size);
+
+} // namespace kubrel

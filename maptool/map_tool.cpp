@@ -17,13 +17,15 @@
 
 #include <optional>
 
+namespace kubrel {
+
 namespace {
 
 // The level in the file, or nothing after reporting why not.
 std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     Level level = StartupLevel();
     const MapReadResult result = ReadMapFile(path, level);
-    if (!result.loaded()) {
+    if (!result.Loaded()) {
         ReportError(err, path, DescribeReadFailure(result));
         return std::nullopt;
     }
@@ -50,7 +52,7 @@ int WritePng(const kubrel::RgbImage& image, const std::string& mapPath, const st
     // behind, and a write-protected file is refused.
     const auto filled = FillEmptyFile(pngPath, png.bytes);
     const kubrel::FileError error = filled ? *filled : kubrel::SaveFile(pngPath, png.bytes);
-    if (error.failed()) {
+    if (error.Failed()) {
         ReportError(err, pngPath, "cannot be written: " + error.words);
         return kExitFailed;
     }
@@ -151,3 +153,5 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     return status;
 }
+
+} // namespace kubrel

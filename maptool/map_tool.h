@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+namespace kubrel {
+
 // Exit statuses of kubrel-map.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1; // a file could not be used, or a check found something
@@ -21,3 +23,5 @@ inline constexpr int kExitDiffTrouble = 2;
 // the status is a failure: diff's trouble (2) for diff, otherwise 1 unless the
 // command had failed already.
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+} // namespace kubrel

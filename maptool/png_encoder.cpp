@@ -54,14 +54,14 @@ int EncodeIndexed(spng_ctx* context, const IndexedImage& image) {
 
 // 8-bit RGB, three bytes a pixel, with spng's choice of filters.
 int EncodeRgb(spng_ctx* context, const RgbImage& image) {
-    spng_ihdr header = Header(image.width(), image.height(), 8, SPNG_COLOR_TYPE_TRUECOLOR);
+    spng_ihdr header = Header(image.Width(), image.Height(), 8, SPNG_COLOR_TYPE_TRUECOLOR);
     const std::size_t size =
-        3 * static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+        3 * static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height());
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     std::uint8_t* out = bytes.get();
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.Height(); ++y) {
         const std::uint32_t* row = image.Row(y);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.Width(); ++x) {
             *out++ = static_cast<std::uint8_t>(row[x] >> 16);
             *out++ = static_cast<std::uint8_t>(row[x] >> 8);
             *out++ = static_cast<std::uint8_t>(row[x]);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kubrel {
+
 namespace {
 
 // How one stretch of the name is written inside quotes.
@@ -122,3 +124,5 @@ std::string QuoteText(const std::string& text) {
     std::string quoted = QuoteFileName(text);
     return quoted == text ? "'" + text + "'" : quoted;
 }
+
+} // namespace kubrel

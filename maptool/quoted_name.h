@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kubrel {
+
 // A file name as kubrel-map prints it at the start of a line, so that no name
 // can forge a line or a verdict of its own.
 //
@@ -18,3 +20,5 @@ std::string QuoteFileName(const std::string& name);
 // otherwise as QuoteFileName writes it, so no byte of it can act on the
 // terminal or forge a line.
 std::string QuoteText(const std::string& text);
+
+} // namespace kubrel

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace kubrel {
+
 namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -20,12 +22,12 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // be opened or is not the file that was looked at counts as no.
 bool BeginsWithMagic(const std::string& path, const struct stat& looked) {
     const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
-    if (!opened.ok() || !SameFile(opened->status, looked)) {
+    if (!opened.Ok() || !SameFile(opened->status, looked)) {
         return false;
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.get(), head);
-    return got.ok() && *got == head.size() &&
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.Get(), head);
+    return got.Ok() && *got == head.size() &&
            std::equal(head.begin(), head.end(), MAP_MAGIC.begin());
 }
 
@@ -46,3 +48,5 @@ std::optional<std::string> RefuseRenderTarget(const std::string& mapPath,
     }
     return std::nullopt;
 }
+
+} // namespace kubrel

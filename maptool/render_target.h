@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace kubrel {
+
 // Why render must not put its picture at pngPath, or nothing when it may.
 //
 // Refused: the map being rendered itself, under any name (the same file after
@@ -13,3 +15,5 @@
 // that cannot be looked at, is left to the save to judge.
 std::optional<std::string> RefuseRenderTarget(const std::string& mapPath,
                                               const std::string& pngPath);
+
+} // namespace kubrel

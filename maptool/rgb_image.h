@@ -17,8 +17,8 @@ public:
           pixels_(std::make_unique_for_overwrite<std::uint32_t[]>(
               static_cast<std::size_t>(width) * static_cast<std::size_t>(height))) {}
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     const std::uint32_t* Row(int y) const { return pixels_.get() + Offset(y); }
     std::uint32_t* Row(int y) { return pixels_.get() + Offset(y); }
 

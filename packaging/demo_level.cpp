@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 
+namespace kubrel {
 namespace {
 
 constexpr qint16 kNoShift = 0;
@@ -62,7 +63,7 @@ void ClickTile(Form1& window, Tile tile) {
 }
 
 void ChooseColor(Form1& window, qint16 index) {
-    window.colorOption(index)->click();
+    window.ColorOption(index)->click();
 }
 
 void PaintTiles(Form1& window) {
@@ -110,6 +111,9 @@ bool WaitUntilExposed(QWidget& window) {
 }
 
 } // namespace
+} // namespace kubrel
+
+using namespace kubrel;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

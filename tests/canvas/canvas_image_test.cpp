@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace canvas_test;
@@ -29,7 +31,7 @@ PixelSet WhitePixelsOf(const std::function<void(CanvasImage&)>& draw) {
 TEST(CanvasImage, StartsBlackWithNothingDrawn) {
     CanvasImage image;
     EXPECT_EQ(PixelsOfColor(image, kBlack).size(), 256u * 256u);
-    EXPECT_TRUE(image.TakeDirtyRect().empty());
+    EXPECT_TRUE(image.TakeDirtyRect().Empty());
 }
 
 // ---- FillBox ----
@@ -275,7 +277,7 @@ TEST_P(FigureOffTheCanvas, DrawsNothing) {
     CanvasImage after = before;
     GetParam().draw(after);
     EXPECT_EQ(ChangedPixels(before, after), PixelSet{});
-    EXPECT_TRUE(after.TakeDirtyRect().empty());
+    EXPECT_TRUE(after.TakeDirtyRect().Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -418,7 +420,7 @@ TEST_P(DirtyRect, CoversExactlyWhatTheFigureChangedAndEmptiesWhenTaken) {
     CanvasImage after = before;
     GetParam().draw(after);
     EXPECT_EQ(after.TakeDirtyRect(), BoundingRect(ChangedPixels(before, after)));
-    EXPECT_TRUE(after.TakeDirtyRect().empty());
+    EXPECT_TRUE(after.TakeDirtyRect().Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,7 +444,7 @@ TEST(DirtyRectOverSeveralFigures, HoldsAllOfThemUntilTaken) {
     image.FillBox(16, 16, 31, 31, kWhite);
     image.DrawCircle(200, 220, 6, kWhite);
     EXPECT_EQ(image.TakeDirtyRect(), (PixelRect{16, 16, 207 - 16, 227 - 16}));
-    EXPECT_TRUE(image.TakeDirtyRect().empty());
+    EXPECT_TRUE(image.TakeDirtyRect().Empty());
     image.DrawLine(0, 255, 3, 252, kWhite);
     EXPECT_EQ(image.TakeDirtyRect(), (PixelRect{0, 252, 4, 4}));
 }

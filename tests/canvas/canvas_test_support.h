@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kubrel {
+
 // Printers for the canvas's own value types, found by gtest through ADL.
 inline void PrintTo(const Rgb& c, std::ostream* os) {
     *os << "rgb(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
@@ -31,7 +33,11 @@ inline void PrintTo(Swatch s, std::ostream* os) {
     *os << "swatch " << static_cast<int>(s);
 }
 
+} // namespace kubrel
+
 namespace canvas_test {
+
+using namespace kubrel;
 
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kGreen{0, 255, 0};
@@ -81,7 +87,7 @@ inline PixelSet ChangedPixels(const CanvasImage& before, const CanvasImage& afte
 inline PixelRect BoundingRect(const PixelSet& pixels) {
     PixelRect rect;
     for (const Pixel& p : pixels) {
-        rect = rect.united({p.x, p.y, 1, 1});
+        rect = rect.United({p.x, p.y, 1, 1});
     }
     return rect;
 }
@@ -91,7 +97,7 @@ inline PixelRect TileRect(int x, int y) {
 }
 
 inline bool Contains(const PixelRect& rect, Pixel p) {
-    return p.x >= rect.x && p.x <= rect.right() && p.y >= rect.y && p.y <= rect.bottom();
+    return p.x >= rect.x && p.x <= rect.Right() && p.y >= rect.y && p.y <= rect.Bottom();
 }
 
 inline PixelSet PixelsOf(const PixelRect& rect) {
@@ -133,7 +139,7 @@ inline void PrintTo(const DrawCall& call, std::ostream* os) {
         break;
     }
     *os << ", ";
-    ::PrintTo(call.color, os);
+    kubrel::PrintTo(call.color, os);
     *os << ")";
 }
 
@@ -209,9 +215,9 @@ struct SwatchCall {
 };
 
 inline void PrintTo(const SwatchCall& call, std::ostream* os) {
-    ::PrintTo(call.swatch, os);
+    kubrel::PrintTo(call.swatch, os);
     *os << " := ";
-    ::PrintTo(call.color, os);
+    kubrel::PrintTo(call.color, os);
 }
 
 class RecordingSwatches final : public SwatchPainter {

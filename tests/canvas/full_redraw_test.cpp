@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace canvas_test;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace canvas_test;
@@ -164,7 +166,7 @@ TEST_P(MarkerOffTheCanvas, DrawsNothing) {
     CanvasImage image = before;
     Draw(marker, image, static_cast<float>(anchor.x), static_cast<float>(anchor.y));
     EXPECT_EQ(ChangedPixels(before, image), PixelSet{});
-    EXPECT_TRUE(image.TakeDirtyRect().empty());
+    EXPECT_TRUE(image.TakeDirtyRect().Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, MarkerOffTheCanvas,

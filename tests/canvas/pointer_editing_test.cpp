@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace canvas_test;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace kubrel;
+
 namespace crash_check {
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace crash_test {
 
+using namespace kubrel;
+
 inline Level OldLevel() {
     Level level = StartupLevel();
     level.CubeColor = {1, 2, 3, 4, 5, 6};

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace kubrel;
+
 // Sends a mouse event straight to the canvas, as Qt does while the canvas holds
 // the implicit grab of a pressed button (also for positions outside it).
 // pos is in canvas pixels: the drawing area's (0, 0) is widget pixel (1, 1).
@@ -43,7 +45,7 @@ struct ShownForm {
         QApplication::processEvents();
     }
 
-    const CanvasImage& image() const { return form->canvas()->surface(); }
+    const CanvasImage& image() const { return form->Canvas()->Surface(); }
     Rgb pixel(int x, int y) const { return image().PixelAt(x, y); }
 
     // True when every pixel of tile (tx, ty) has the colour.

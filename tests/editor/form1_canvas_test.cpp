@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QWindow>
 
+using namespace kubrel;
+
 class TestForm1Canvas : public QObject {
     Q_OBJECT
 
@@ -28,15 +30,15 @@ private slots:
 
 private:
     ShownForm* shown_ = nullptr;
-    MapCanvas* canvas() const { return shown_->form->canvas(); }
-    Level& level() const { return shown_->form->level(); }
+    MapCanvas* canvas() const { return shown_->form->Canvas(); }
+    Level& level() const { return shown_->form->CurrentLevel(); }
 };
 
 void TestForm1Canvas::widgetShowsTheDrawnImageWithoutACopy() {
-    const QImage shown = canvas()->image();
+    const QImage shown = canvas()->Image();
     QCOMPARE(shown.size(), QSize(256, 256));
     QCOMPARE(static_cast<const void*>(shown.constBits()),
-             static_cast<const void*>(canvas()->surface().Bits()));
+             static_cast<const void*>(canvas()->Surface().Bits()));
 }
 
 void TestForm1Canvas::leftDragPaintsTheTilesUnderThePointer() {
@@ -75,7 +77,7 @@ void TestForm1Canvas::reportedPositions() {
     QFETCH(int, buttons);
     QFETCH(float, x);
     QFETCH(float, y);
-    QSignalSpy moved(canvas(), &MapCanvas::mouseMoved);
+    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
     QMouseEvent event(QEvent::MouseMove, widgetPos, canvas()->mapToGlobal(widgetPos), Qt::NoButton,
                       Qt::MouseButtons(buttons), Qt::NoModifier);
     QApplication::sendEvent(canvas(), &event);
@@ -86,8 +88,8 @@ void TestForm1Canvas::reportedPositions() {
 }
 
 void TestForm1Canvas::dragLeavingTheCanvasStillReachesTheHandlers() {
-    QSignalSpy moved(canvas(), &MapCanvas::mouseMoved);
-    QSignalSpy released(canvas(), &MapCanvas::mouseReleased);
+    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
+    QSignalSpy released(canvas(), &MapCanvas::MouseReleased);
     Press(canvas(), {100, 100});
     DragTo(canvas(), {-5, 100});
     DragTo(canvas(), {100, 300});
@@ -126,7 +128,7 @@ void TestForm1Canvas::showingAHandlersDrawingDoesNotRedraw() {
     QVERIFY2(shown_->tileIs(2, 2, kBlack), "the end marker stays wiped");
     QCOMPARE(level().EndX, 2);
     // Nor does the focus coming to the canvas, or leaving it, as a click does.
-    form.colorOption(7)->setFocus();
+    form.ColorOption(7)->setFocus();
     QApplication::processEvents();
     canvas()->setFocus();
     QApplication::processEvents();

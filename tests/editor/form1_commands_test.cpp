@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+using namespace kubrel;
+
 using Answer = UiServices::Answer;
 using Buttons = UiServices::Buttons;
 using Icon = UiServices::Icon;
@@ -200,7 +202,7 @@ void TestForm1Commands::noStopsAndYesGoesOn() {
     switch (command) {
     case 0:
         form().comClear_Click();
-        QCOMPARE(form().level().Map(15, 15), yes ? 4 : 0);
+        QCOMPARE(form().CurrentLevel().Map(15, 15), yes ? 4 : 0);
         QCOMPARE(shown_->pixel(255, 255), (yes ? Rgb{255, 255, 0} : kBlack));
         break;
     case 1:
@@ -212,7 +214,7 @@ void TestForm1Commands::noStopsAndYesGoesOn() {
         QCOMPARE(form().isVisible(), !yes);
         break;
     }
-    QVERIFY(form().level().Unsaved);
+    QVERIFY(form().CurrentLevel().Unsaved);
 }
 
 void TestForm1Commands::unsavedAfterCommand_data() {
@@ -273,7 +275,7 @@ void TestForm1Commands::unsavedAfterCommand() {
     QFETCH(bool, unsavedAfter);
     paintOneTile();
     command(form(), ui(), dir_->path());
-    QCOMPARE(form().level().Unsaved, unsavedAfter);
+    QCOMPARE(form().CurrentLevel().Unsaved, unsavedAfter);
     bool cancel = false;
     ui().answer({Answer::No});
     form().Form_Unload(cancel);
@@ -282,7 +284,7 @@ void TestForm1Commands::unsavedAfterCommand() {
 
 void TestForm1Commands::cancelledDialogsChangeNothing() {
     PlaceBoth(form(), {5, 5}, {40, 40});
-    const Level before = form().level();
+    const Level before = form().CurrentLevel();
     const std::vector<std::uint32_t> picture(shown_->image().Bits(),
                                              shown_->image().Bits() + 256 * 256);
     form().comLoad_Click(); // Yes to the question, then cancelled
@@ -291,9 +293,9 @@ void TestForm1Commands::cancelledDialogsChangeNothing() {
     QCOMPARE(ui().dialogs.size(), 2);
     QVERIFY(!ui().dialogs[0].save);
     QVERIFY(ui().dialogs[1].save);
-    QVERIFY(form().level().Unsaved);
-    QVERIFY(form().level().Map == before.Map);
-    QCOMPARE(form().level().StartX, before.StartX);
+    QVERIFY(form().CurrentLevel().Unsaved);
+    QVERIFY(form().CurrentLevel().Map == before.Map);
+    QCOMPARE(form().CurrentLevel().StartX, before.StartX);
     QVERIFY(std::equal(picture.begin(), picture.end(), shown_->image().Bits()));
     QVERIFY(QDir(dir_->path()).isEmpty());
 }
@@ -329,7 +331,7 @@ void TestForm1Commands::saveWritesTheRecord() {
     tiles[2 + 16 * 4] = 3;
     expected += tiles;
     QCOMPARE(ReadAll(file), expected);
-    QVERIFY(!form().level().Unsaved);
+    QVERIFY(!form().CurrentLevel().Unsaved);
     QVERIFY(ui().messages.isEmpty());
 }
 
@@ -360,13 +362,13 @@ void TestForm1Commands::clearAnsweredNoLeavesEverything() {
                                              shown_->image().Bits() + 256 * 256);
     ui().answer({Answer::No});
     form().comClear_Click();
-    QCOMPARE(form().level().Map(0, 0), 0);
+    QCOMPARE(form().CurrentLevel().Map(0, 0), 0);
     QVERIFY(std::equal(picture.begin(), picture.end(), shown_->image().Bits()));
 }
 
 void TestForm1Commands::loadRedrawsCanvasAndFaces() {
     const QString file = validMapFile();
-    form().colorOption(3)->click();
+    form().ColorOption(3)->click();
     form().comStart_Click();
     form().picBox_Click(2); // shows blue until the load
     ui().choose(file);
@@ -378,14 +380,14 @@ void TestForm1Commands::loadRedrawsCanvasAndFaces() {
     QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack); // start marker
     QCOMPARE(shown_->pixel(32 + 7, 32 + 8), kWhite); // end marker
     for (int face = 0; face < kFaceCount; ++face) {
-        QCOMPARE(*form().faceSwatch(face)->color(), (face == 2 ? Rgb{0, 255, 0} : kWhite));
+        QCOMPARE(*form().FaceBox(face)->Color(), (face == 2 ? Rgb{0, 255, 0} : kWhite));
     }
     // Loading keeps the edit state and the colour choice.
-    QCOMPARE(form().level().EditMode, PlaceStart);
-    QCOMPARE(form().level().CurrentColor, 3);
-    QVERIFY(form().colorOption(3)->isChecked());
-    QCOMPARE(*form().currentColorSwatch()->color(), (Rgb{0, 0, 255}));
-    QVERIFY(!form().level().Unsaved);
+    QCOMPARE(form().CurrentLevel().EditMode, PlaceStart);
+    QCOMPARE(form().CurrentLevel().CurrentColor, 3);
+    QVERIFY(form().ColorOption(3)->isChecked());
+    QCOMPARE(*form().CurrentColorSwatch()->Color(), (Rgb{0, 0, 255}));
+    QVERIFY(!form().CurrentLevel().Unsaved);
     bool cancel = false;
     form().Form_Unload(cancel);
     QVERIFY(!cancel);
@@ -412,7 +414,7 @@ void TestForm1Commands::loadErrorsKeepTheLevel() {
     }
     form().optColor_Click(6);
     paintOneTile();
-    const Level before = form().level();
+    const Level before = form().CurrentLevel();
     ui().choose(file);
     form().comLoad_Click();
 
@@ -423,10 +425,10 @@ void TestForm1Commands::loadErrorsKeepTheLevel() {
     QCOMPARE(int(error.buttons), int(Buttons::Ok));
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
     QVERIFY2(error.text.contains(reason), qPrintable(error.text));
-    QVERIFY(form().level().Map == before.Map);
-    QVERIFY(form().level().CubeColor == before.CubeColor);
-    QCOMPARE(form().level().StartX, before.StartX);
-    QVERIFY(form().level().Unsaved);
+    QVERIFY(form().CurrentLevel().Map == before.Map);
+    QVERIFY(form().CurrentLevel().CubeColor == before.CubeColor);
+    QCOMPARE(form().CurrentLevel().StartX, before.StartX);
+    QVERIFY(form().CurrentLevel().Unsaved);
     QVERIFY(shown_->tileIs(1, 1, Rgb{0, 255, 255}));
 }
 
@@ -445,7 +447,7 @@ void TestForm1Commands::failedSaveKeepsUnsavedAndTheOldFile() {
     QCOMPARE(int(error.icon), int(Icon::Critical));
     QVERIFY2(error.text.contains(blocked), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("Is a directory")), qPrintable(error.text));
-    QVERIFY(form().level().Unsaved);
+    QVERIFY(form().CurrentLevel().Unsaved);
     QCOMPARE(ReadAll(file), old);
 
     ui().answer({Answer::No});
@@ -464,17 +466,17 @@ void TestForm1Commands::quitNeverAsks() {
 
 void TestForm1Commands::colourAndFaceChoices() {
     form().optColor_Click(0);
-    QCOMPARE(*form().currentColorSwatch()->color(), kBlack);
-    QCOMPARE(form().level().CurrentColor, 0);
+    QCOMPARE(*form().CurrentColorSwatch()->Color(), kBlack);
+    QCOMPARE(form().CurrentLevel().CurrentColor, 0);
     form().picBox_Click(4);
-    QCOMPARE(form().level().CubeColor[4], 0);
-    QCOMPARE(*form().faceSwatch(4)->color(), kBlack); // shown at once, as stored
+    QCOMPARE(form().CurrentLevel().CubeColor[4], 0);
+    QCOMPARE(*form().FaceBox(4)->Color(), kBlack); // shown at once, as stored
     form().optColor_Click(4);
     form().picBox_Click(4);
-    QCOMPARE(form().level().CubeColor[4], 4);
-    QCOMPARE(*form().faceSwatch(4)->color(), (Rgb{255, 255, 0}));
+    QCOMPARE(form().CurrentLevel().CubeColor[4], 4);
+    QCOMPARE(*form().FaceBox(4)->Color(), (Rgb{255, 255, 0}));
     QVERIFY(shown_->tileIs(0, 0, kBlack)); // the canvas is not touched
-    QVERIFY(!form().level().Unsaved);
+    QVERIFY(!form().CurrentLevel().Unsaved);
 }
 
 void TestForm1Commands::placeStartThenPlaceEndMovesTheEnd() {
@@ -482,10 +484,10 @@ void TestForm1Commands::placeStartThenPlaceEndMovesTheEnd() {
     form().comEnd_Click();
     form().PicMap_MouseMove(1, 0, 50, 50);
     form().PicMap_MouseUp(1, 0, 70, 50);
-    QCOMPARE(form().level().StartX, NOT_PLACED);
-    QCOMPARE(form().level().EndX, 4);
-    QCOMPARE(form().level().EndY, 3);
-    QCOMPARE(form().level().EditMode, PaintTiles);
+    QCOMPARE(form().CurrentLevel().StartX, NOT_PLACED);
+    QCOMPARE(form().CurrentLevel().EndX, 4);
+    QCOMPARE(form().CurrentLevel().EndY, 3);
+    QCOMPARE(form().CurrentLevel().EditMode, PaintTiles);
 }
 
 QTEST_MAIN(TestForm1Commands)

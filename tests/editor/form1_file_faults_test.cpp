@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace kubrel;
+
 using Icon = UiServices::Icon;
 
 namespace {
@@ -101,7 +103,7 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
         const bool reported = messages.size() == 1 && messages[0].icon == Icon::Critical &&
                               messages[0].text.contains(file) &&
                               messages[0].text.contains(QStringLiteral("File too large"));
-        return !form.level().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
+        return !form.CurrentLevel().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
     });
     QVERIFY(child.started);
     QVERIFY2(child.exited, "the editor must survive a full disk");
@@ -121,7 +123,7 @@ void TestForm1FileFaults::saveIntoAMissingFolder() {
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
              qPrintable(error.text));
-    QVERIFY(shown_->form->level().Unsaved);
+    QVERIFY(shown_->form->CurrentLevel().Unsaved);
     QVERIFY(folderEntries().isEmpty());
 }
 
@@ -139,11 +141,11 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     QCOMPARE(error.title, QStringLiteral("Cannot load"));
     QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
              qPrintable(error.text));
-    QCOMPARE(shown_->form->level().Map(4, 4), 0);
+    QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 0);
     QVERIFY(shown_->tileIs(4, 4, kBlack));
     // Still running: the next command works.
     shown_->form->PicMap_MouseMove(1, 0, 70, 70);
-    QCOMPARE(shown_->form->level().Map(4, 4), 7);
+    QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 7);
 }
 
 void TestForm1FileFaults::loadingAFileThatIsNotRegular_data() {
@@ -190,9 +192,9 @@ void TestForm1FileFaults::loadingAFileThatIsNotRegular() {
     QCOMPARE(error.title, QStringLiteral("Cannot load"));
     QCOMPARE(error.icon, Icon::Critical);
     QCOMPARE(error.text, QStringLiteral("Cannot load \"%1\": %2.").arg(path, reason));
-    QCOMPARE(shown_->form->level().Map(4, 4), 7);
+    QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 7);
     QVERIFY(shown_->tileIs(4, 4, kWhite));
-    QVERIFY(shown_->form->level().Unsaved);
+    QVERIFY(shown_->form->CurrentLevel().Unsaved);
 }
 
 // The save runs in a child that has dropped to an ordinary user, whom the
@@ -220,7 +222,7 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
             messages.size() == 1 && messages[0].icon == Icon::Critical &&
             messages[0].title == QStringLiteral("Cannot save") &&
             messages[0].text == QStringLiteral("Cannot save \"%1\": Permission denied.").arg(file);
-        return !form.level().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
+        return !form.CurrentLevel().Unsaved ? kStillSaved : reported ? kReported : kNotReported;
     });
 
     QVERIFY(child.exited);

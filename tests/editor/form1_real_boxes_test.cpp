@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace kubrel;
+
 class TestForm1RealBoxes : public QObject {
     Q_OBJECT
 
@@ -32,13 +34,13 @@ private:
 };
 
 void TestForm1RealBoxes::enterAtClearMapAnswersYes() {
-    form_->colorOption(1)->click();
+    form_->ColorOption(1)->click();
     QString title;
     answerer_.answerNext(Qt::Key_Return, [&](QWidget* box) { title = box->windowTitle(); });
     QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("comClear")), Qt::LeftButton);
     QCOMPARE(answerer_.answered(), 1);
     QCOMPARE(title, QStringLiteral("Clear Map"));
-    QCOMPARE(form_->level().Map(7, 9), 1);
+    QCOMPARE(form_->CurrentLevel().Map(7, 9), 1);
 }
 
 void TestForm1RealBoxes::enterAtTheCloseQuestionClosesTheWindow() {
@@ -66,7 +68,7 @@ void TestForm1RealBoxes::escapeAtTheCloseQuestionWaitsAndNoKeepsTheWindow() {
     QVERIFY(!form_->close());
     QCOMPARE(answerer_.answered(), 1);
     QVERIFY(form_->isVisible());
-    QVERIFY(form_->level().Unsaved);
+    QVERIFY(form_->CurrentLevel().Unsaved);
 }
 
 void TestForm1RealBoxes::boxDuringAPressEndsIt_data() {
@@ -81,9 +83,9 @@ void TestForm1RealBoxes::boxDuringAPressEndsIt_data() {
 // held afterwards, paints nothing, and its release plots nothing.
 void TestForm1RealBoxes::boxDuringAPressEndsIt() {
     QFETCH(bool, byClose);
-    MapCanvas* canvas = form_->canvas();
+    MapCanvas* canvas = form_->Canvas();
     form_->PicMap_MouseMove(1, 0, 250, 250); // unsaved, so that closing asks
-    form_->colorOption(1)->click();
+    form_->ColorOption(1)->click();
     form_->findChild<QPushButton*>(QStringLiteral("comEnd"))->click();
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(1 + 20, 1 + 20));
     QTest::mouseMove(canvas, QPoint(1 + 40, 1 + 20));
@@ -99,21 +101,21 @@ void TestForm1RealBoxes::boxDuringAPressEndsIt() {
         QTest::keyClick(clear, Qt::Key_Space);
     }
     QCOMPARE(answerer_.answered(), 1);
-    QCOMPARE(form_->level().EditMode, PaintTiles);
-    QCOMPARE(form_->level().EndX, 2);
-    QCOMPARE(form_->level().EndY, 1);
+    QCOMPARE(form_->CurrentLevel().EditMode, PaintTiles);
+    QCOMPARE(form_->CurrentLevel().EndX, 2);
+    QCOMPARE(form_->CurrentLevel().EndY, 1);
 
     QMouseEvent held(QEvent::MouseMove, QPointF(1 + 100, 1 + 100),
                      canvas->mapToGlobal(QPointF(1 + 100, 1 + 100)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(canvas, &held);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(1 + 120, 1 + 120));
-    QCOMPARE(form_->level().Map(6, 6), 0);
-    QCOMPARE(form_->level().Map(7, 7), 0);
+    QCOMPARE(form_->CurrentLevel().Map(6, 6), 0);
+    QCOMPARE(form_->CurrentLevel().Map(7, 7), 0);
 
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(1 + 120, 1 + 120));
-    QCOMPARE(form_->level().Map(7, 7), 1);
-    QCOMPARE(form_->level().EndX, 2);
+    QCOMPARE(form_->CurrentLevel().Map(7, 7), 1);
+    QCOMPARE(form_->CurrentLevel().EndX, 2);
 }
 
 QTEST_MAIN(TestForm1RealBoxes)

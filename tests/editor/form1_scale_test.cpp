@@ -13,6 +13,8 @@
 #include <QStyleOptionGroupBox>
 #include <cmath>
 
+using namespace kubrel;
+
 class TestForm1Scale : public QObject {
     Q_OBJECT
 
@@ -25,7 +27,7 @@ private slots:
     void captionsFitTheirControls();
 
 private:
-    MapCanvas* canvas() const { return shown_->form->canvas(); }
+    MapCanvas* canvas() const { return shown_->form->Canvas(); }
     // The scale-1 picture of the canvas widget: border ring, then the image.
     QColor scaleOnePixel(int x, int y) const;
     // The widget pixel whose picture covers device pixel d's centre.
@@ -42,7 +44,7 @@ private:
 // Every tile a colour of its own neighbours do not have, and both markers.
 void TestForm1Scale::initTestCase() {
     shown_ = new ShownForm;
-    Level& level = shown_->form->level();
+    Level& level = shown_->form->CurrentLevel();
     for (int x = 0; x < 16; ++x) {
         for (int y = 0; y < 16; ++y) {
             level.Map(x, y) = static_cast<std::uint8_t>((x + 2 * y) % 8);
@@ -64,7 +66,7 @@ QColor TestForm1Scale::scaleOnePixel(int x, int y) const {
     if (x == 0 || y == 0 || x == last || y == last) {
         return canvas()->palette().color(QPalette::Shadow);
     }
-    const Rgb c = canvas()->surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
+    const Rgb c = canvas()->Surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
     return QColor(c.r, c.g, c.b);
 }
 
@@ -93,8 +95,8 @@ void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
 // on both axes (no marker stands there): the canvas reports a position in the
 // tile whose colour that device pixel shows.
 void TestForm1Scale::pointerNamesTheTileDrawnUnderIt() {
-    QSignalSpy moved(canvas(), &MapCanvas::mouseMoved);
-    const Level& level = shown_->form->level();
+    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
+    const Level& level = shown_->form->CurrentLevel();
     for (int d = 0; d < device_.width(); ++d) {
         const QPointF at(d / ratio_, d / ratio_); // as the platform reports device pixel d
         QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton,

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
+using namespace kubrel;
+
 class TestForm1Window : public QObject {
     Q_OBJECT
 
@@ -117,7 +119,7 @@ void TestForm1Window::tabVisitsControlsInTheirOrder() {
         QStringLiteral("comStart"),    QStringLiteral("comRedraw"), QStringLiteral("comLoad"),
         QStringLiteral("comSave"),     QStringLiteral("comQuit"),   QStringLiteral("comEnd"),
         QStringLiteral("PicMap")};
-    QCOMPARE(QApplication::focusWidget(), shown_->form->canvas());
+    QCOMPARE(QApplication::focusWidget(), shown_->form->Canvas());
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -128,16 +130,16 @@ void TestForm1Window::tabVisitsControlsInTheirOrder() {
 
 void TestForm1Window::arrowKeysMoveTheColourSelection() {
     Form1& form = *shown_->form;
-    form.colorOption(7)->setFocus();
-    QTest::keyClick(form.colorOption(7), Qt::Key_Up);
-    QVERIFY(form.colorOption(6)->isChecked());
-    QCOMPARE(form.level().CurrentColor, 6);
-    QCOMPARE(*form.currentColorSwatch()->color(), (Rgb{0, 255, 255}));
+    form.ColorOption(7)->setFocus();
+    QTest::keyClick(form.ColorOption(7), Qt::Key_Up);
+    QVERIFY(form.ColorOption(6)->isChecked());
+    QCOMPARE(form.CurrentLevel().CurrentColor, 6);
+    QCOMPARE(*form.CurrentColorSwatch()->Color(), (Rgb{0, 255, 255}));
     // The group stays one stop of the focus order, now at "6 Cyan".
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("picColor"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form.colorOption(6));
+    QCOMPARE(QApplication::focusWidget(), form.ColorOption(6));
 }
 
 void TestForm1Window::firstShowingDrawsBlackCanvasAndWhiteSwatches() {
@@ -149,21 +151,21 @@ void TestForm1Window::firstShowingDrawsBlackCanvasAndWhiteSwatches() {
             }
         }
     }
-    QVERIFY(form.colorOption(7)->isChecked());
-    QCOMPARE(*form.currentColorSwatch()->color(), kWhite);
+    QVERIFY(form.ColorOption(7)->isChecked());
+    QCOMPARE(*form.CurrentColorSwatch()->Color(), kWhite);
     for (int face = 0; face < kFaceCount; ++face) {
-        QCOMPARE(*form.faceSwatch(face)->color(), kWhite);
+        QCOMPARE(*form.FaceBox(face)->Color(), kWhite);
     }
     const QImage window = form.grab().toImage();
     QCOMPARE(window.pixelColor(100, 100), QColor(Qt::black));
     // Inside the Top swatch, away from its border.
-    const QPoint top = form.faceSwatch(0)->mapTo(&form, QPoint(16, 16));
+    const QPoint top = form.FaceBox(0)->mapTo(&form, QPoint(16, 16));
     QCOMPARE(window.pixelColor(top), QColor(Qt::white));
 }
 
 void TestForm1Window::canvasPixelZeroIsClientPixelNine() {
     Form1& form = *shown_->form;
-    form.level().Map(0, 0) = 1;
+    form.CurrentLevel().Map(0, 0) = 1;
     form.comRedraw_Click();
     const QImage window = form.grab().toImage();
     QCOMPARE(window.pixelColor(9, 9), QColor(Qt::red));
@@ -174,9 +176,9 @@ void TestForm1Window::canvasPixelZeroIsClientPixelNine() {
 
 void TestForm1Window::crosshairOverCanvasAndFaceSwatches() {
     Form1& form = *shown_->form;
-    QCOMPARE(form.canvas()->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(form.Canvas()->cursor().shape(), Qt::CrossCursor);
     for (int face = 0; face < kFaceCount; ++face) {
-        QCOMPARE(form.faceSwatch(face)->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(form.FaceBox(face)->cursor().shape(), Qt::CrossCursor);
     }
 }
 

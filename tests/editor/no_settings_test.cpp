@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using namespace kubrel;
+
 class TestNoSettings : public QObject {
     Q_OBJECT
 
@@ -57,7 +59,7 @@ void TestNoSettings::useBothDialogs(const ModalAnswerer::Inspect& inspect) {
     ModalAnswerer answerer;
     answerer.answerNext(Qt::Key_Escape, inspect);
     form->findChild<QPushButton*>(QStringLiteral("comLoad"))->click();
-    Level& level = form->level();
+    Level& level = form->CurrentLevel();
     level.StartX = level.StartY = level.EndX = level.EndY = 1;
     answerer.answerNext(Qt::Key_Escape, inspect);
     form->findChild<QPushButton*>(QStringLiteral("comSave"))->click();

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+using namespace kubrel;
+
 using Answer = UiServices::Answer;
 using Buttons = UiServices::Buttons;
 using Icon = UiServices::Icon;

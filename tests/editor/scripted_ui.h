@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+using namespace kubrel;
+
 // A UiServices stand-in: records every request and answers from a script.
 // Unscripted questions are answered Yes and unscripted dialogs are cancelled.
 class ScriptedUi final : public UiServices {

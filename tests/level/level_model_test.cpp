@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+using namespace kubrel;
+
 namespace {
 
 using level_test::EditingLevel;

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace level_test;

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace level_test;
@@ -41,7 +43,7 @@ TEST_F(MapFileReadTest, LoadsTheLevelProperAndKeepsTheEditorState) {
     const MapReadResult result = ReadMapFile(path, level);
 
     EXPECT_EQ(result.status, MapReadStatus::Loaded);
-    EXPECT_EQ(result.bytesRead, MAP_FILE_SIZE);
+    EXPECT_EQ(result.bytes_read, MAP_FILE_SIZE);
     EXPECT_EQ(result.reason, "");
     EXPECT_TRUE(SameLevel(WithLevelProperOf(before, SavedLevel()), level));
 }
@@ -65,7 +67,7 @@ TEST_F(MapFileReadTest, KeepsOutOfRangeBytesThroughSaveAndLoad) {
 
     const Level before = EditingLevel();
     Level level = before;
-    ASSERT_TRUE(ReadMapFile(path, level).loaded());
+    ASSERT_TRUE(ReadMapFile(path, level).Loaded());
 
     EXPECT_TRUE(SameLevel(WithLevelProperOf(before, saved), level));
     EXPECT_FALSE(IsPlaced(level.StartX));
@@ -84,9 +86,9 @@ TEST_F(MapFileReadTest, IgnoresBytesAfterTheRecord) {
     const MapReadResult exact = ReadMapFile(exactPath, fromExact);
     const MapReadResult result = ReadMapFile(longerPath, fromLonger);
 
-    ASSERT_TRUE(exact.loaded());
+    ASSERT_TRUE(exact.Loaded());
     EXPECT_EQ(result.status, MapReadStatus::Loaded);
-    EXPECT_EQ(result.bytesRead, MAP_FILE_SIZE);
+    EXPECT_EQ(result.bytes_read, MAP_FILE_SIZE);
     EXPECT_TRUE(SameLevel(fromExact, fromLonger));
 }
 
@@ -126,7 +128,7 @@ TEST_P(RefusedFileTest, IsRefusedAndLeavesTheLevelUntouched) {
     const MapReadResult result = ReadMapFile(path, level);
 
     EXPECT_EQ(result.status, GetParam().status);
-    EXPECT_EQ(result.bytesRead, std::min(content.size(), MAP_FILE_SIZE));
+    EXPECT_EQ(result.bytes_read, std::min(content.size(), MAP_FILE_SIZE));
     EXPECT_TRUE(SameLevel(before, level));
 }
 
@@ -189,7 +191,7 @@ TEST_P(UnreadablePathTest, IsReportedWithTheSystemsReason) {
 
     EXPECT_EQ(result.status, MapReadStatus::CannotRead);
     EXPECT_EQ(result.reason, GetParam().reason);
-    EXPECT_EQ(result.bytesRead, 0u);
+    EXPECT_EQ(result.bytes_read, 0u);
     EXPECT_TRUE(SameLevel(before, level));
 }
 
@@ -218,8 +220,8 @@ FifoWithWriter(std::vector<std::uint8_t> waiting) {
         const fs::path fifo = folder / "pipe.map";
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
         holder = kubrel::FileDescriptor(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
-        EXPECT_TRUE(holder.valid()) << std::strerror(errno);
-        EXPECT_EQ(::write(holder.get(), waiting.data(), waiting.size()),
+        EXPECT_TRUE(holder.Valid()) << std::strerror(errno);
+        EXPECT_EQ(::write(holder.Get(), waiting.data(), waiting.size()),
                   static_cast<ssize_t>(waiting.size()));
         return fifo.string();
     };
@@ -231,9 +233,9 @@ std::string ListeningSocket(const fs::path& folder, kubrel::FileDescriptor& hold
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(holder.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+    EXPECT_EQ(::bind(holder.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
         << std::strerror(errno);
-    EXPECT_EQ(::listen(holder.get(), 1), 0);
+    EXPECT_EQ(::listen(holder.Get(), 1), 0);
     return path.string();
 }
 
@@ -264,7 +266,7 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
             Level level = before;
             const MapReadResult result = ReadMapFile(path, level);
             reason = result.reason;
-            return result.status == MapReadStatus::CannotRead && result.bytesRead == 0 &&
+            return result.status == MapReadStatus::CannotRead && result.bytes_read == 0 &&
                            SameLevel(before, level)
                        ? 0
                        : 1;
@@ -278,7 +280,7 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
     const std::vector<std::uint8_t>& waiting = GetParam().waiting;
     if (!waiting.empty()) {
         std::vector<std::uint8_t> left(waiting.size() + 1);
-        EXPECT_EQ(::read(holder.get(), left.data(), left.size()),
+        EXPECT_EQ(::read(holder.Get(), left.data(), left.size()),
                   static_cast<ssize_t>(waiting.size()));
         left.resize(waiting.size());
         EXPECT_EQ(left, waiting) << "bytes were taken from the FIFO";

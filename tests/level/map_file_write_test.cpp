@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using namespace level_test;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace kubrel;
+
 namespace {
 
 using test_support::RowName;

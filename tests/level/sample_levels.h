@@ -7,6 +7,8 @@
 
 namespace level_test {
 
+using namespace kubrel;
+
 // A level in the middle of editing: every field away from its start-up value,
 // and a colour table entry changed so that any rewrite of the table shows.
 inline Level EditingLevel() {

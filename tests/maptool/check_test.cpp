@@ -7,6 +7,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "map_tool_runner.h"
 #include "sample_maps.h"
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

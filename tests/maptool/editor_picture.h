@@ -8,6 +8,8 @@
 
 namespace maptool_test {
 
+using namespace kubrel;
+
 class IgnoreSwatches final : public SwatchPainter {
 public:
     void SetSwatchColor(Swatch, Rgb) override {}

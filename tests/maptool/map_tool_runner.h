@@ -32,6 +32,8 @@ extern char** environ;
 
 namespace maptool_test {
 
+using namespace kubrel;
+
 namespace fs = std::filesystem;
 
 struct RunResult {

@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

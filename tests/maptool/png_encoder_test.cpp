@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 
@@ -49,8 +51,8 @@ void PrintTo(const EncodeCase& c, std::ostream* os) {
 // "" when the decoded image holds exactly the pixels; else the first that differs.
 std::string CompareDecoded(const QImage& decoded, const RgbImage& image) {
     const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
             if (rgb.pixel(x, y) != image.Row(y)[x]) {
                 std::ostringstream first;
                 first << "(" << x << ", " << y << ") is 0x" << std::hex << rgb.pixel(x, y)

@@ -8,6 +8,8 @@
 
 namespace maptool_test {
 
+using namespace kubrel;
+
 // Tiles in every colour, three values the editor shows black, and both markers.
 inline Level MarkedLevel() {
     Level level = StartupLevel();

@@ -8,6 +8,8 @@
 
 #include <random>
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 
+using namespace kubrel;
+
 namespace {
 
 Level ProbeLevel() {
@@ -52,7 +54,7 @@ bool Expect(const QImage& image, int canvasX, int canvasY, Rgb want, const char*
 
 int Check(const char* mapPath, const char* pngPath, int edge) {
     Level level = StartupLevel();
-    if (!ReadMapFile(mapPath, level).loaded()) {
+    if (!ReadMapFile(mapPath, level).Loaded()) {
         std::printf("FAIL: %s does not load\n", mapPath);
         return 1;
     }

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <sys/resource.h>
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

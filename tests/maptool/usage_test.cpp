@@ -5,6 +5,8 @@
 #include "kubrel_config.h"
 #include "map_tool_runner.h"
 
+using namespace kubrel;
+
 namespace maptool_test {
 namespace {
 

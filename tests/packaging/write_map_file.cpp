@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+using namespace kubrel;
+
 int main(int argc, char* argv[]) {
     if (argc != 2) {
         std::fputs("usage: write-map-file PATH\n", stderr);

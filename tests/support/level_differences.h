@@ -13,6 +13,8 @@
 
 namespace test_support {
 
+using namespace kubrel;
+
 namespace detail {
 
 template <typename T>

@@ -8,6 +8,8 @@
 
 namespace test_support {
 
+using namespace kubrel;
+
 // EXPECT_TRUE(SameLevel(expected, actual)) fails naming every field that
 // differs (see LevelDifferences).
 inline ::testing::AssertionResult SameLevel(const Level& expected, const Level& actual) {
