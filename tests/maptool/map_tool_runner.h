@@ -100,7 +100,13 @@ protected:
                   const std::function<void()>& beforeExec = {}) const {
         const std::string outPath = (Folder() / ".output" / "stdout").string();
         const std::string errPath = (Folder() / ".output" / "stderr").string();
-        args.insert(args.begin(), KUBREL_MAP_PROGRAM);
+        // Opened here, before beforeExec may drop to another user.
+        const test_support::Executable program(KUBREL_MAP_PROGRAM);
+        if (!program.Opened()) {
+            ADD_FAILURE() << "cannot open " << program.Path() << ": " << std::strerror(errno);
+            return {};
+        }
+        args.insert(args.begin(), program.Path());
         std::vector<char*> argv = Pointers(args);
         std::vector<std::string> environment = HeadlessEnvironment();
         std::vector<char*> envp = Pointers(environment);
@@ -117,7 +123,7 @@ protected:
                 if (beforeExec) {
                     beforeExec();
                 }
-                ::execve(argv[0], argv.data(), envp.data());
+                program.Exec(argv.data(), envp.data());
                 return 127;
             },
             std::chrono::seconds(60));

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace test_support {
 
@@ -141,5 +142,34 @@ inline ChildOutcome RunInChild(const std::function<int(std::string& message)>& b
     detail::Reap(pid, deadline, outcome);
     return outcome;
 }
+
+// A program held open by a descriptor, opened while the test still has its own
+// rights. A child that has since become another user runs it through the
+// descriptor: exec then needs the file's execute bit only, not the right to
+// search the folders above it, so the build tree may sit anywhere (in a 0700
+// home folder, say). The descriptor is closed on exec, which suits compiled
+// programs; a #! script would need it left open for its interpreter.
+class Executable {
+public:
+    explicit Executable(std::string path)
+        : path_(std::move(path)), fd_(::open(path_.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    Executable(const Executable&) = delete;
+    Executable& operator=(const Executable&) = delete;
+    ~Executable() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    bool Opened() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Replaces the calling process with the program; returns only on failure.
+    void Exec(char* const argv[], char* const envp[]) const { ::fexecve(fd_, argv, envp); }
+
+private:
+    std::string path_;
+    int fd_;
+};
 
 } // namespace test_support
