@@ -11,7 +11,7 @@ CMAKE_ARGS ?=
 
 # Packages for building, testing, running and packaging the editor.
 DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
-        libbenchmark-dev fonts-dejavu-core clang-format git \
+        fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
@@ -107,9 +107,10 @@ fuzz: deps fuzz-deps
 # painting widget (bench/latency.sh); then the start-up to the first frame under
 # Xvfb against a bare Qt window (bench/startup.sh). Timings are figures to read,
 # not a test; the instruction budgets are (ctest -L budget).
-# Configured again first, so that the X libraries bench-deps has just installed
-# are found. make bench PRESET=release: the same in a Release build.
-BENCH_DEPS := xvfb xauth python3 libx11-6 libx11-dev libxtst-dev valgrind
+# Configured again first, with the benchmarks and latency tools switched on
+# (KUBREL_BUILD_BENCH) and the libraries bench-deps has just installed found.
+# make bench PRESET=release: the same in a Release build.
+BENCH_DEPS := libbenchmark-dev xvfb xauth python3 libx11-6 libx11-dev libxtst-dev valgrind
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
               --benchmark_report_aggregates_only=true
 BENCH_JSON := $(BUILD_DIR)/bench.json
@@ -123,7 +124,7 @@ bench-deps:
 	$(call install-missing,$(BENCH_DEPS))
 
 bench: configure bench-deps
-	cmake --preset $(PRESET) > /dev/null
+	cmake --preset $(PRESET) -DKUBREL_BUILD_BENCH=ON > /dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_TARGETS)
 	$(BUILD_DIR)/bin/kubrel-bench $(BENCH_ARGS) \
 	    --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json
