@@ -48,8 +48,10 @@ configure: deps $(BUILD_DIR)/CMakeCache.txt
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# CTEST_ARGS adds ctest options: make test CTEST_ARGS='-R Map --output-junit out.xml'
+CTEST_ARGS ?=
 test: build
-	ctest --preset $(PRESET) -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS) $(CTEST_ARGS)
 
 run: build
 	$(BUILD_DIR)/bin/kubrel-editor
