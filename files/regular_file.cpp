@@ -1,5 +1,6 @@
 #include "regular_file.h"
 
+#include "file_system_kind.h"
 #include "system_calls.h"
 
 #include <cerrno>
@@ -9,8 +10,11 @@ namespace kubrel {
 
 namespace {
 
-// Why a file of this type is not opened.
+// Why a file of this type is not opened, or no failure for a regular file.
 FileError RefusalOfType(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return {};
+    }
     if (S_ISDIR(mode)) {
         return ErrorFromCode(EISDIR);
     }
@@ -19,29 +23,41 @@ FileError RefusalOfType(mode_t mode) {
 
 } // namespace
 
-Result<OpenedFile> OpenRegularFile(const std::string& path, int access) {
-    // Looking first keeps a device node from ever being opened. A file swapped
-    // in between the look and the open is caught by the second look.
-    struct stat before {};
-    if (Sys().fstatat(AT_FDCWD, path.c_str(), &before, 0) != 0) {
-        return ErrorFromErrno();
+Result<OpenedFile> OpenLocatedFile(LocatedFile place, int access) {
+    if (!place.look.Valid()) {
+        return ErrorFromCode(ENOENT);
     }
-    if (!S_ISREG(before.st_mode)) {
-        return RefusalOfType(before.st_mode);
+    if (FileError refused = RefusalOfType(place.status.st_mode); refused.Failed()) {
+        return refused;
     }
+    if (FileError refused = RefusePseudoFileSystem(place.look.Get()); refused.Failed()) {
+        return refused;
+    }
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     OpenedFile opened;
-    opened.file = FileDescriptor(
-        Sys().openat(AT_FDCWD, path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0));
+    opened.file =
+        FileDescriptor(Sys().openat(place.folder.Get(), place.name.c_str(), access | kFlags, 0));
     if (!opened.file.Valid()) {
-        return ErrorFromErrno();
+        // ELOOP: a link was put at the name since it was looked at.
+        return errno == ELOOP ? FileError{EAGAIN, "Replaced by another file while being opened"}
+                              : ErrorFromErrno();
     }
     if (Sys().fstat(opened.file.Get(), &opened.status) != 0) {
         return ErrorFromErrno();
     }
-    if (!S_ISREG(opened.status.st_mode)) {
-        return RefusalOfType(opened.status.st_mode);
+    if (!SameFile(opened.status, place.status)) {
+        return FileError{EAGAIN, "Replaced by another file while being opened"};
     }
+    opened.place = std::move(place);
     return opened;
+}
+
+Result<OpenedFile> OpenRegularFile(const std::string& path, int access) {
+    Result<LocatedFile> place = LocateFile(path);
+    if (!place.Ok()) {
+        return place.Error();
+    }
+    return OpenLocatedFile(std::move(*place), access);
 }
 
 } // namespace kubrel

@@ -1,8 +1,13 @@
 #include "save_file.h"
 
-#include "file_path.h"
+#include "file_attributes.h"
+#include "file_system_kind.h"
+#include "in_place_write.h"
+#include "leftovers.h"
+#include "located_file.h"
 #include "read_write.h"
 #include "regular_file.h"
+#include "size_limit.h"
 #include "system_calls.h"
 #include "temporary_file.h"
 
@@ -14,129 +19,143 @@ namespace kubrel {
 
 namespace {
 
-constexpr mode_t kPermissionBits = 0777; // set-id and sticky bits left out
-
-// Rewrites the open file to hold exactly bytes, flushed to disk.
-FileError WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes) {
-    FileError error = WriteAllAt(file.Get(), bytes, 0);
-    if (!error.Failed() && Sys().ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) {
-        error = ErrorFromErrno();
-    }
-    if (!error.Failed() && Sys().fsync(file.Get()) != 0) {
-        error = ErrorFromErrno();
-    }
-    if (const int close_error = file.Close(); !error.Failed() && close_error != 0) {
-        error = ErrorFromCode(close_error);
-    }
-    return error;
-}
-
 // True when creating a file failed because the folder takes no new name, so
-// that only the existing file can be written.
+// that only the existing file can be written. A full disk or a failing one is
+// a failure, never a reason.
 bool FolderTakesNoNewFile(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Gives the new file the old one's owner, group and permission bits; false
-// when it cannot have all three.
-bool TakeOwnerAndMode(int fd, const struct stat& old) {
-    struct stat now {};
-    if (Sys().fstat(fd, &now) != 0) {
-        return false;
+FileError FillAndFlush(int fd, std::span<const std::uint8_t> bytes) {
+    if (FileError error = WriteAllAt(fd, bytes, 0); error.Failed()) {
+        return error;
     }
-    // Changing the owner may clear set-id bits, so the mode comes after it.
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        Sys().fchown(fd, old.st_uid, old.st_gid) != 0) {
-        return false;
-    }
-    if (Sys().fchmod(fd, old.st_mode & kPermissionBits) != 0 || Sys().fstat(fd, &now) != 0) {
-        return false;
-    }
-    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & kPermissionBits);
+    return Sys().fsync(fd) == 0 ? FileError{} : ErrorFromErrno();
 }
 
-// Fills the temporary file, flushes it and renames it over target.
-FileError FillAndRename(TemporaryFile& temporary, const std::string& target,
-                        std::span<const std::uint8_t> bytes) {
-    FileError error = WriteAllAt(temporary.file.Get(), bytes, 0);
-    if (!error.Failed() && Sys().fsync(temporary.file.Get()) != 0) {
-        error = ErrorFromErrno();
+// Flushes the folder's names to disk, once the new file is in. A folder that
+// could only be opened as a place, or a file system that cannot flush folders,
+// is left to the system.
+FileError FlushFolder(const LocatedFile& place) {
+    if (!place.folder_readable || Sys().fsync(place.folder.Get()) == 0 || errno == EINVAL ||
+        errno == EROFS) {
+        return {};
     }
-    if (const int close_error = temporary.file.Close(); !error.Failed() && close_error != 0) {
-        error = ErrorFromCode(close_error);
-    }
-    if (!error.Failed() &&
-        Sys().renameat2(AT_FDCWD, temporary.path.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
-        error = ErrorFromErrno();
-    }
-    return error;
+    return NewBytesInButNotFlushed(ErrorFromErrno());
 }
 
-void RemoveTemporary(const TemporaryFile& temporary) {
-    Sys().unlinkat(AT_FDCWD, temporary.path.c_str(), 0);
-}
-
-void SyncDirectory(const std::string& directory) {
-    FileDescriptor dir(
-        Sys().openat(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (dir.Valid()) {
-        Sys().fsync(dir.Get()); // best effort: not every file system can sync a folder
+FileError InPlace(OpenedFile& old, std::span<const std::uint8_t> bytes) {
+    if (FileError error = WriteInPlace(old.file.Get(), old.status, bytes); error.Failed()) {
+        return error;
     }
+    const int close_error = old.file.Close();
+    return close_error == 0 ? FileError{} : NewBytesInButNotFlushed(ErrorFromCode(close_error));
 }
 
-FileError CreateNew(const std::string& target, std::span<const std::uint8_t> bytes) {
-    Result<TemporaryFile> temporary = CreateTemporaryBeside(target);
+FileError CreateNew(const LocatedFile& place, std::span<const std::uint8_t> bytes) {
+    if (FileError refused = RefusePseudoFileSystem(place.folder.Get()); refused.Failed()) {
+        return refused;
+    }
+    RemoveLeftovers(place.folder.Get(), place.name);
+    Result<TemporaryFile> temporary = TemporaryFile::Create(place.folder.Get(), place.name, 0666);
     if (!temporary.Ok()) {
         return temporary.Error();
     }
-    if (FileError error = FillAndRename(*temporary, target, bytes); error.Failed()) {
-        RemoveTemporary(*temporary);
+    if (FileError error = FillAndFlush(temporary->Fd(), bytes); error.Failed()) {
         return error;
     }
-    SyncDirectory(DirectoryOf(target));
+    if (FileError error = temporary->Publish(place.name, false); error.Failed()) {
+        return error;
+    }
+    return FlushFolder(place);
+}
+
+// Whether the old file is on another device than its folder: a mount point
+// of its own.
+Result<bool> IsMountPoint(const OpenedFile& old) {
+    struct stat folder {};
+    if (Sys().fstat(old.place.folder.Get(), &folder) != 0) {
+        return ErrorFromErrno();
+    }
+    return folder.st_dev != old.status.st_dev;
+}
+
+// Whether the old file's name still holds the file that was opened.
+FileError StillThere(const OpenedFile& old) {
+    struct stat now {};
+    if (Sys().fstatat(old.place.folder.Get(), old.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) !=
+        0) {
+        return ErrorFromErrno();
+    }
+    if (!SameFile(now, old.status)) {
+        return {EAGAIN, "Replaced by another file while being saved"};
+    }
     return {};
 }
 
-// Saves over the existing file, which `old` holds open for writing.
-FileError SaveOver(OpenedFile old, const std::string& target, std::span<const std::uint8_t> bytes) {
-    if (old.status.st_nlink > 1) {
-        return WriteInPlace(std::move(old.file), bytes);
+// Replaces the old file by a new one, or writes it in place where a new file
+// would change what the user sees.
+FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
+                   const SaveOptions& options) {
+    const Result<bool> mount_point = IsMountPoint(old);
+    if (!mount_point.Ok()) {
+        return mount_point.Error();
     }
-    Result<TemporaryFile> temporary = CreateTemporaryBeside(target);
+    if (old.status.st_nlink > 1 || *mount_point ||
+        (options.fill_empty_in_place && old.status.st_size == 0)) {
+        return InPlace(old, bytes);
+    }
+    const int folder = old.place.folder.Get();
+    const std::string& name = old.place.name;
+    RemoveLeftovers(folder, name);
+    Result<TemporaryFile> temporary = TemporaryFile::Create(folder, name, 0600);
     if (!temporary.Ok()) {
-        return FolderTakesNoNewFile(temporary.Error().code)
-                   ? WriteInPlace(std::move(old.file), bytes)
-                   : temporary.Error();
+        return FolderTakesNoNewFile(temporary.Error().code) ? InPlace(old, bytes)
+                                                            : temporary.Error();
     }
-    if (!TakeOwnerAndMode(temporary->file.Get(), old.status)) {
-        temporary->file.Close();
-        RemoveTemporary(*temporary);
-        return WriteInPlace(std::move(old.file), bytes);
+    const Result<bool> kept = TakeAttributesOf(old.file.Get(), old.status, temporary->Fd());
+    if (!kept.Ok()) {
+        return kept.Error();
     }
-    if (FileError error = FillAndRename(*temporary, target, bytes); error.Failed()) {
-        RemoveTemporary(*temporary);
-        return error.code == EBUSY ? WriteInPlace(std::move(old.file), bytes) : error;
+    if (!*kept) {
+        return InPlace(old, bytes);
     }
-    SyncDirectory(DirectoryOf(target));
-    return {};
+    if (FileError error = FillAndFlush(temporary->Fd(), bytes); error.Failed()) {
+        return error;
+    }
+    if (FileError error = StillThere(old); error.Failed()) {
+        return error;
+    }
+    if (FileError error = temporary->Publish(name, true); error.Failed()) {
+        return error.code == EBUSY ? InPlace(old, bytes) : error;
+    }
+    return FlushFolder(old.place);
 }
 
 } // namespace
 
-FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const Result<std::string> resolved = FollowLinks(path);
-    if (!resolved.Ok()) {
-        return resolved.Error();
+FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   const SaveOptions& options) {
+    if (FileError refused = RefuseOverSizeLimit(bytes.size()); refused.Failed()) {
+        return refused;
     }
-    Result<OpenedFile> old = OpenRegularFile(*resolved, O_WRONLY);
-    if (old.Ok()) {
-        return SaveOver(std::move(*old), *resolved, bytes);
+    Result<LocatedFile> place = LocateFile(path);
+    if (!place.Ok()) {
+        return place.Error();
     }
-    if (old.Error().code == ENOENT) {
-        return CreateNew(*resolved, bytes);
+    if (!place->look.Valid()) {
+        return CreateNew(*place, bytes);
     }
-    return old.Error();
+    Result<OpenedFile> old = OpenLocatedFile(std::move(*place), O_RDWR);
+    if (!old.Ok()) {
+        return old.Error();
+    }
+    if (options.check) {
+        if (std::optional<FileError> refusal = options.check(old->file.Get(), old->status)) {
+            return *refusal;
+        }
+    }
+    return SaveOver(*old, bytes, options);
 }
 
 } // namespace kubrel

@@ -2,7 +2,6 @@
 
 #include "read_write.h"
 #include "regular_file.h"
-#include "save_file.h"
 
 #include <fcntl.h>
 
@@ -13,18 +12,25 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
     if (!opened.Ok()) {
         return {MapReadStatus::CannotRead, 0, opened.Error().words};
     }
+    MapReadResult result;
+    result.device = opened->status.st_dev;
+    result.inode = opened->status.st_ino;
     MapRecord buffer{};
     const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.Get(), buffer);
     opened->file.Close();
     if (!got.Ok()) {
-        return {MapReadStatus::CannotRead, 0, got.Error().words};
+        result.reason = got.Error().words;
+        return result;
     }
-    return {DecodeRecord(std::span(buffer).first(*got), level), *got, {}};
+    result.status = DecodeRecord(std::span(buffer).first(*got), level);
+    result.bytes_read = *got;
+    return result;
 }
 
-MapWriteResult WriteMapFile(const std::string& path, const Level& level) {
+MapWriteResult WriteMapFile(const std::string& path, const Level& level,
+                            const kubrel::SaveOptions& options) {
     const MapRecord record = EncodeRecord(level);
-    const kubrel::FileError error = kubrel::SaveFile(path, record);
+    const kubrel::FileError error = kubrel::SaveFile(path, record, options);
     return {!error.Failed(), error.words};
 }
 

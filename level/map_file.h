@@ -1,6 +1,7 @@
 #pragma once
 
 #include "level.h"
+#include "save_file.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +41,8 @@ struct MapReadResult {
     MapReadStatus status = MapReadStatus::CannotRead;
     std::size_t bytes_read = 0; // bytes of the record the file held, at most MAP_FILE_SIZE
     std::string reason;         // the system's words, for CannotRead only
+    std::uint64_t device = 0;   // the file read (device and inode), once it was opened
+    std::uint64_t inode = 0;
 
     bool Loaded() const { return status == MapReadStatus::Loaded; }
 };
@@ -62,31 +65,39 @@ MapRecord EncodeRecord(const Level& level);
 MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 
 // Reads the map file at path into the level. Only a regular file is read, after
-// following symbolic links: a folder is CannotRead with "Is a directory", and a
-// FIFO, socket or device node CannotRead with "Not a regular file", refused at
-// once, never opened and without a byte read, so no other program can keep
-// the read waiting. Reads at most MAP_FILE_SIZE bytes and never past the end
-// of the file. The level changes only when the result is Loaded, and then only
-// in Map, CubeColor, StartX, StartY, EndX and EndY. The file is closed before
-// the function returns.
+// following symbolic links as the kernel allows (kubrel::OpenRegularFile): a
+// folder is CannotRead with "Is a directory", a FIFO, socket or device node
+// CannotRead with "Not a regular file", and a file on proc, sysfs and the like
+// CannotRead with "Not on an ordinary file system", refused at once, never
+// opened for reading and without a byte read, so no other program can keep
+// the read waiting and no kernel file is consumed. Reads at most MAP_FILE_SIZE
+// bytes and never past the end of the file. The level changes only when the
+// result is Loaded, and then only in Map, CubeColor, StartX, StartY, EndX and
+// EndY. The file is closed before the function returns.
 MapReadResult ReadMapFile(const std::string& path, Level& level);
 
-// Saves the level's record to path under the rules of SaveFile (save_file.h),
-// which never change what the file system protects:
-// - an existing map that this user may not write is refused with the system's
-//   reason ("Permission denied"; "Read-only file system" on a read-only
-//   mount), and is left as it was;
+// Saves the level's record to path under the rules of kubrel::SaveFile
+// (save_file.h), which never change what the file system protects:
+// - an existing map that this user may not write, or may write but not read,
+//   is refused with the system's reason ("Permission denied"; "Read-only file
+//   system" on a read-only mount), and is left as it was;
 // - ordinarily the old map is replaced whole or not at all, by a new file in
-//   the same folder, flushed and renamed over it; the new file keeps the old
-//   one's owner, group and permission bits, never its set-id or sticky bits;
+//   the same folder, private until it is complete, flushed and renamed over
+//   it; the new file keeps the old one's owner, group, permission bits, ACL
+//   and user attributes, never its set-id or sticky bits;
 // - a map with other hard links, a map in a folder that takes no new file, a
-//   map whose owner or group a new file could not keep (another user's
-//   group-writable map) and a map that is a mount point of its own are written
-//   in place, so that they keep their links, owner and inode;
-// - a symbolic link is followed and the file it names is saved; the link stays;
-// - a folder, FIFO, socket or device node is refused and left as it was.
-// On failure no temporary file is left behind and the reason is returned. The
-// level is only read.
-MapWriteResult WriteMapFile(const std::string& path, const Level& level);
+//   map whose owner, group, ACL or attributes a new file could not keep
+//   (another user's group-writable map) and a map that is a mount point of its
+//   own are written in place, so that they keep their links, owner and inode:
+//   all or nothing, or the reason says what the map holds;
+// - a symbolic link is followed as the kernel would and the file it names is
+//   saved; the link stays; another user's link in a sticky folder is refused;
+// - a folder, FIFO, socket, device node or kernel file is refused and left as
+//   it was.
+// On failure the reason is returned: the system's words when the map is as it
+// was, more words when it is not. `options` may add a check of the existing
+// file. The level is only read.
+MapWriteResult WriteMapFile(const std::string& path, const Level& level,
+                            const kubrel::SaveOptions& options = {});
 
 } // namespace kubrel

@@ -9,6 +9,8 @@
 #include "read_write.h"
 #include "regular_file.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -59,26 +61,21 @@ TextInput ReadTextInput(const std::string& path) {
     return ReadAll(opened->file.Get());
 }
 
-// Why the file at path must not be replaced by a map, or nothing when it may:
-// there is no file yet (or the save will find out why not), it is empty, or it
-// begins with the magic, whole or cut short.
-std::optional<std::string> ReasonToKeep(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || (S_ISREG(status.st_mode) && status.st_size == 0)) {
+// Why the file open at fd must not be replaced by a map, or nothing when it
+// may: it is empty, or it begins with the magic, whole or cut short.
+std::optional<std::string> ReasonToKeep(int fd, const struct stat& status) {
+    if (status.st_size == 0) {
         return std::nullopt;
     }
-    Level scratch;
-    const MapReadResult existing = ReadMapFile(path, scratch);
-    switch (existing.status) {
-    case MapReadStatus::Loaded:
-    case MapReadStatus::Incomplete:
-        return std::nullopt;
-    case MapReadStatus::NotMapFile:
-        return "not a map file; build replaces only map files";
-    case MapReadStatus::CannotRead:
-        break;
+    std::array<std::uint8_t, MAP_MAGIC.size()> head{};
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpToAt(fd, head, 0);
+    if (!got.Ok()) {
+        return "cannot be read: " + got.Error().words + "; build replaces only map files";
     }
-    return "cannot be read: " + existing.reason + "; build replaces only map files";
+    if (*got == head.size() && head == MAP_MAGIC) {
+        return std::nullopt;
+    }
+    return "not a map file; build replaces only map files";
 }
 
 } // namespace
@@ -95,11 +92,18 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
         err << QuoteFileName(textName) << ':' << parsed.line << ": " << parsed.expected << '\n';
         return kExitFailed;
     }
-    if (const auto reason = ReasonToKeep(mapPath)) {
+    // Checked on the very file the save replaces, open for reading and writing.
+    std::optional<std::string> reason;
+    kubrel::SaveOptions options;
+    options.check = [&reason](int fd, const struct stat& status) {
+        reason = ReasonToKeep(fd, status);
+        return reason ? std::optional(kubrel::FileError{EEXIST, *reason}) : std::nullopt;
+    };
+    const MapWriteResult written = WriteMapFile(mapPath, parsed.level, options);
+    if (reason) {
         ReportError(err, mapPath, *reason);
         return kExitFailed;
     }
-    const MapWriteResult written = WriteMapFile(mapPath, parsed.level);
     if (!written) {
         ReportError(err, mapPath, "cannot be written: " + written.reason);
         return kExitFailed;

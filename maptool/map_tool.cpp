@@ -2,7 +2,6 @@
 
 #include "command_line.h"
 #include "error_line.h"
-#include "fill_empty_file.h"
 #include "kubrel_config.h"
 #include "map_build.h"
 #include "map_diff.h"
@@ -15,43 +14,59 @@
 #include "render_target.h"
 #include "save_file.h"
 
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 
 namespace kubrel {
 
 namespace {
 
-// The level in the file, or nothing after reporting why not.
-std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
-    Level level = StartupLevel();
-    const MapReadResult result = ReadMapFile(path, level);
-    if (!result.Loaded()) {
-        ReportError(err, path, DescribeReadFailure(result));
+struct LoadedMap {
+    Level level;
+    MapReadResult read; // which file it came from, too
+};
+
+// The map in the file, or nothing after reporting why not.
+std::optional<LoadedMap> LoadMap(const std::string& path, std::ostream& err) {
+    LoadedMap map{StartupLevel(), {}};
+    map.read = ReadMapFile(path, map.level);
+    if (!map.read.Loaded()) {
+        ReportError(err, path, DescribeReadFailure(map.read));
         return std::nullopt;
     }
-    return level;
+    return map;
 }
 
-// Saves the picture of the map at mapPath as a PNG file, as the editor saves a
-// map, unless the PNG's path holds that map or any other (RefuseRenderTarget).
-// An empty file already at the path is filled rather than replaced, for the
-// thumbnail services that read the output file they made through their own
-// descriptor.
-int WritePng(const kubrel::RgbImage& image, const std::string& mapPath, const std::string& pngPath,
+std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
+    std::optional<LoadedMap> map = LoadMap(path, err);
+    return map ? std::optional(map->level) : std::nullopt;
+}
+
+// Saves the picture of the map as a PNG file at pngPath, as the editor saves a
+// map, unless the file there is that map or any other (RefuseRenderTarget),
+// checked on the very file the save would replace. An empty file already at
+// the path is filled rather than replaced, for the thumbnail services that
+// read the output file they made through their own descriptor.
+int WritePng(const kubrel::RgbImage& image, const MapReadResult& map, const std::string& pngPath,
              std::ostream& err) {
-    if (const auto refusal = RefuseRenderTarget(mapPath, pngPath)) {
-        ReportError(err, pngPath, *refusal);
-        return kExitFailed;
-    }
     const kubrel::PngResult png = kubrel::EncodePng(image);
     if (!png.ok) {
         ReportError(err, pngPath, "cannot be encoded: " + png.reason);
         return kExitFailed;
     }
-    // Saved as the editor saves a map: a failed write leaves no partial PNG
-    // behind, and a write-protected file is refused.
-    const auto filled = FillEmptyFile(pngPath, png.bytes);
-    const kubrel::FileError error = filled ? *filled : kubrel::SaveFile(pngPath, png.bytes);
+    std::optional<std::string> refusal;
+    kubrel::SaveOptions options;
+    options.fill_empty_in_place = true;
+    options.check = [&](int fd, const struct stat& status) {
+        refusal = RefuseRenderTarget(map, fd, status);
+        return refusal ? std::optional(kubrel::FileError{EEXIST, *refusal}) : std::nullopt;
+    };
+    const kubrel::FileError error = kubrel::SaveFile(pngPath, png.bytes, options);
+    if (refusal) {
+        ReportError(err, pngPath, *refusal);
+        return kExitFailed;
+    }
     if (error.Failed()) {
         ReportError(err, pngPath, "cannot be written: " + error.words);
         return kExitFailed;
@@ -60,14 +75,14 @@ int WritePng(const kubrel::RgbImage& image, const std::string& mapPath, const st
 }
 
 int Render(const std::string& mapPath, const std::string& pngPath, int scale, std::ostream& err) {
-    const auto level = LoadLevel(mapPath, err);
-    return level ? WritePng(RenderLevel(*level, scale), mapPath, pngPath, err) : kExitFailed;
+    const auto map = LoadMap(mapPath, err);
+    return map ? WritePng(RenderLevel(map->level, scale), map->read, pngPath, err) : kExitFailed;
 }
 
 // A file that is not a map writes no PNG, so a file manager shows its icon.
 int Thumbnail(const std::string& mapPath, const std::string& pngPath, int size, std::ostream& err) {
-    const auto level = LoadLevel(mapPath, err);
-    return level ? WritePng(RenderThumbnail(*level, size), mapPath, pngPath, err) : kExitFailed;
+    const auto map = LoadMap(mapPath, err);
+    return map ? WritePng(RenderThumbnail(map->level, size), map->read, pngPath, err) : kExitFailed;
 }
 
 int Check(const std::vector<std::string>& paths, std::ostream& out) {

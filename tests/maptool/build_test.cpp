@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& p) { WriteBytes(p, Bytes("kuBmAp10 and more")); }, false,
                    "not a map file; build replaces only map files"},
         TargetCase{"a_folder", [](const fs::path& p) { fs::create_directory(p); }, false,
-                   "cannot be read: Is a directory; build replaces only map files"}),
+                   "cannot be written: Is a directory"}),
     RowName<TargetCase>);
 
 using MapBuildInput = MapToolTest;
