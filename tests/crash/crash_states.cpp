@@ -421,7 +421,7 @@ private:
         }
         if (simulation_.HasUnflushedData(inode)) {
             return ": the new file took the name before its data was flushed"
-                   " (no fsync of the new data before the rename)";
+                   " (no fsync of the new data before the rename or link)";
         }
         return "";
     }
@@ -430,7 +430,7 @@ private:
         const std::vector<Names> possible = simulation_.PossibleNames();
         if (possible.size() > 1 && names != possible.back()) {
             return ": its change of names was not yet forced to disk"
-                   " (no fsync of the folder after the rename)";
+                   " (no fsync of the folder after the rename or link)";
         }
         return ": the new bytes were not yet flushed (no fsync of the written file)";
     }
