@@ -1,5 +1,6 @@
 #include "temporary_file.h"
 
+#include "located_file.h"
 #include "system_calls.h"
 
 #include <algorithm>
@@ -50,10 +51,12 @@ FileDescriptor CreateUnnamed(int folder, mode_t mode) {
         return file;
     }
     struct stat own {};
+    if (Sys().fstat(file.Get(), &own) != 0) {
+        return {};
+    }
     struct stat through_proc {};
-    if (Sys().fstat(file.Get(), &own) != 0 ||
-        Sys().fstatat(AT_FDCWD, ProcPathOf(file.Get()).c_str(), &through_proc, 0) != 0 ||
-        own.st_ino != through_proc.st_ino || own.st_dev != through_proc.st_dev) {
+    if (Sys().fstatat(AT_FDCWD, ProcPathOf(file.Get()).c_str(), &through_proc, 0) != 0 ||
+        !SameFile(own, through_proc)) {
         errno = EOPNOTSUPP;
         return {};
     }
@@ -126,9 +129,16 @@ Result<TemporaryFile> TemporaryFile::Create(int folder, const std::string& targe
         // dead save's leftover and remove it: then take another name.
         struct stat own {};
         struct stat named {};
-        if (Sys().fstat(temporary.Fd(), &own) != 0 ||
-            Sys().fstatat(folder, temporary.name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            own.st_ino != named.st_ino || own.st_dev != named.st_dev) {
+        if (Sys().fstat(temporary.Fd(), &own) != 0) {
+            return ErrorFromErrno();
+        }
+        if (Sys().fstatat(folder, temporary.name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                return ErrorFromErrno();
+            }
+            named = {};
+        }
+        if (!SameFile(own, named)) {
             temporary.name_.clear();
             continue;
         }
