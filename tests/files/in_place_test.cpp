@@ -86,7 +86,8 @@ protected:
     const TestUser tester_ = UnprivilegedUser();
 };
 
-class InPlaceUnderSizeLimit : public InPlaceTest, public ::testing::WithParamInterface<LimitCase> {};
+class InPlaceUnderSizeLimit : public InPlaceTest,
+                              public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(InPlaceUnderSizeLimit, RefusesBeforeAByteIsWritten) {
     const LimitCase& c = GetParam();
@@ -119,14 +120,13 @@ TEST_P(InPlaceUnderSizeLimit, RefusesBeforeAByteIsWritten) {
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, InPlaceUnderSizeLimit,
-                         ::testing::Values(LimitCase{"hard_link", InPlacePath::HardLink},
-                                           LimitCase{"closed_folder", InPlacePath::ClosedFolder},
-                                           LimitCase{"another_users_map",
-                                                     InPlacePath::AnotherUsersMap},
-                                           LimitCase{"empty_file_filled",
-                                                     InPlacePath::EmptyFileFilled}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, InPlaceUnderSizeLimit,
+    ::testing::Values(LimitCase{"hard_link", InPlacePath::HardLink},
+                      LimitCase{"closed_folder", InPlacePath::ClosedFolder},
+                      LimitCase{"another_users_map", InPlacePath::AnotherUsersMap},
+                      LimitCase{"empty_file_filled", InPlacePath::EmptyFileFilled}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 enum class Holds { Old, New, TheFirst100NewBytes };
 
