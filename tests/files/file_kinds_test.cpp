@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
@@ -69,8 +69,7 @@ TEST_P(KernelFile, IsNeitherWrittenNorRead) {
     });
     ASSERT_TRUE(outcome.exited) << outcome.message;
     EXPECT_EQ(outcome.exitCode, 0) << "changed: " << outcome.message;
-    EXPECT_EQ(outcome.message,
-              "Not on an ordinary file system | Not on an ordinary file system");
+    EXPECT_EQ(outcome.message, "Not on an ordinary file system | Not on an ordinary file system");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,8 +183,8 @@ TEST_F(OrdinaryFileTest, KeepsTheAclAndUserAttributes) {
     std::array<char, 16> note{};
     EXPECT_EQ(::getxattr(map.c_str(), "user.note", note.data(), note.size()), 4);
     EXPECT_STREQ(note.data(), "kept");
-    const std::string acl = "getfacl -cp " + map.string() + " | grep -qx 'user:" +
-                            std::to_string(kStrangerUid) + ":rw-'";
+    const std::string acl = "getfacl -cp " + map.string() +
+                            " | grep -qx 'user:" + std::to_string(kStrangerUid) + ":rw-'";
     EXPECT_EQ(std::system(acl.c_str()), 0) << "the ACL entry is kept";
     EXPECT_EQ(ReadBytes(map), kNewBytes);
 }

@@ -137,8 +137,7 @@ TEST_P(KilledSave, LeavesOldOrNewAndAtMostOneLeftoverThatTheNextSaveRemoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, KilledSave,
-    ::testing::Values(KillCase{"new_map", SavePath::NewMap},
-                      KillCase{"replace", SavePath::Replace},
+    ::testing::Values(KillCase{"new_map", SavePath::NewMap}, KillCase{"replace", SavePath::Replace},
                       KillCase{"replace_with_a_named_file", SavePath::ReplaceWithNamedFile},
                       KillCase{"in_place", SavePath::InPlace}),
     [](const auto& row) { return std::string(row.param.name); });
