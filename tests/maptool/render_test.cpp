@@ -147,6 +147,27 @@ TEST_F(MapRender, LeavesNoPartialPngWhenTheWriteFailsHalfway) {
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"level.map", "level.png"}));
 }
 
+// A PNG with a second hard link is rewritten in place: under the same limit it
+// is refused before a byte is written, and both names keep the old PNG.
+TEST_F(MapRender, KeepsAHardLinkedPngWholeUnderTheSizeLimit) {
+    constexpr rlim_t kLimit = 1024;
+    const std::string map = WriteMap("level.map", MarkedLevel());
+    const std::string png = PathOf("level.png");
+    WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
+    fs::create_hard_link(png, PathOf("other.png"));
+
+    const RunResult result = Run({"render", map, png, "--scale=4"}, [] {
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
+    EXPECT_EQ(ReadText(png), "old");
+    EXPECT_EQ(fs::hard_link_count(png), 2u);
+}
+
 // Each row puts a map at level.map and something at the PNG's name that must
 // not be replaced, and returns the PNG argument to pass.
 struct TargetCase {
@@ -241,15 +262,28 @@ TEST_F(MapRender, ReplacesAnOlderPictureOrAnyOtherFile) {
               "");
 }
 
-// A PNG the user may not write is refused as a map would be, not replaced by
-// a new file through the folder, which the user may write.
-TEST_F(MapRender, RefusesAWriteProtectedPngAndLeavesIt) {
+// A file at the PNG's name that the user may not write, or may write but not
+// read (so render cannot see whether it is a map), is refused as a map would
+// be, not replaced by a new file through the folder, which the user may write.
+struct ProtectedPngCase {
+    const char* name;
+    mode_t mode;
+};
+
+void PrintTo(const ProtectedPngCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MapRenderProtected : public MapRender,
+                           public ::testing::WithParamInterface<ProtectedPngCase> {};
+
+TEST_P(MapRenderProtected, RefusesTheFileAndLeavesIt) {
     constexpr uid_t kNobody = 65534;
     const bool asRoot = ::geteuid() == 0;
     const std::string map = WriteMap("level.map", MarkedLevel());
     const std::string png = PathOf("old.png");
     WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
-    ASSERT_EQ(::chmod(png.c_str(), 0444), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(png.c_str(), GetParam().mode), 0) << std::strerror(errno);
     if (asRoot) {
         ASSERT_EQ(::chown(Folder().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
         ASSERT_EQ(::chown(png.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
@@ -274,6 +308,11 @@ TEST_F(MapRender, RefusesAWriteProtectedPngAndLeavesIt) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"level.map", "old.png"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, MapRenderProtected,
+                         ::testing::Values(ProtectedPngCase{"write_protected", 0444},
+                                           ProtectedPngCase{"write_only", 0200}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Looking at the PNG's first bytes must not wait on a FIFO that nobody writes.
 TEST_F(MapRender, RefusesAFifoWithoutWaitingOnIt) {
