@@ -61,6 +61,8 @@ protected:
 private:
     class Swatches;
 
+    void WatchForMinimise();
+
     void CreateControls();
     void CreateColorFrame();
     void CreateCubeFrame();
