@@ -29,6 +29,20 @@ QString Reason(const std::string& reason) {
     return QString::fromLocal8Bit(reason);
 }
 
+enum class PathDialog { Open, Save };
+
+// Asks for a path with the open or the save dialog, its name emptied first so
+// that no earlier choice is offered again; an empty path means cancelled.
+QString AskPath(UiServices& ui, PathDialog dialog) {
+    ui.SetDialogFileName(QString());
+    if (dialog == PathDialog::Open) {
+        ui.ShowOpenDialog();
+    } else {
+        ui.ShowSaveDialog();
+    }
+    return ui.DialogFileName();
+}
+
 } // namespace
 
 void Form1::comStart_Click() {
@@ -81,9 +95,7 @@ void Form1::comLoad_Click() {
                                           Icon::Warning, Buttons::YesNo) == Answer::No) {
         return;
     }
-    ui_.SetDialogFileName(QString());
-    ui_.ShowOpenDialog();
-    const QString path = ui_.DialogFileName();
+    const QString path = AskPath(ui_, PathDialog::Open);
     if (path.isEmpty()) {
         return;
     }
@@ -122,9 +134,7 @@ void Form1::comSave_Click() {
                         QStringLiteral("Cannot save"), Icon::Critical, Buttons::Ok);
         return;
     }
-    ui_.SetDialogFileName(QString());
-    ui_.ShowSaveDialog();
-    const QString path = ui_.DialogFileName();
+    const QString path = AskPath(ui_, PathDialog::Save);
     if (path.isEmpty()) {
         return;
     }
