@@ -2,6 +2,7 @@
 
 #include "editor_test_support.h"
 #include "map_file.h"
+#include "sample_levels.h"
 #include "swatch_box.h"
 
 #include <QCloseEvent>
@@ -33,9 +34,9 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray Record(const Level& level) {
-    const MapRecord record = EncodeRecord(level);
-    return QByteArray(reinterpret_cast<const char*>(record.data()), qsizetype(record.size()));
+void WriteAll(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    WriteAll(path,
+             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 // Places the start and the end through the handlers, as a user would.
@@ -104,7 +105,7 @@ QString TestForm1Commands::validMapFile() {
     level.EndX = level.EndY = 2;
     level.CubeColor[2] = 2;
     const QString file = path("valid.map");
-    WriteAll(file, Record(level));
+    WriteAll(file, test_support::RecordOf(level));
     return file;
 }
 
@@ -263,7 +264,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
         [](Form1& f, ScriptedUi& ui, const QString& dir) {
             const QString file = dir + QStringLiteral("/good.map");
             Level level = StartupLevel();
-            WriteAll(file, Record(level));
+            WriteAll(file, test_support::RecordOf(level));
             ui.choose(file);
             f.comLoad_Click();
         },

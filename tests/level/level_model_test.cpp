@@ -13,7 +13,7 @@ using namespace kubrel;
 
 namespace {
 
-using level_test::EditingLevel;
+using test_support::EditingLevel;
 using test_support::RowName;
 using test_support::SameLevel;
 

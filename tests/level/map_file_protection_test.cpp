@@ -21,7 +21,6 @@ using namespace kubrel;
 
 namespace {
 
-using namespace level_test;
 using namespace test_support;
 
 // Exit codes of a child that saves.

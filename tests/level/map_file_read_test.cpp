@@ -22,7 +22,6 @@ using namespace kubrel;
 
 namespace {
 
-using namespace level_test;
 using namespace test_support;
 
 class MapFileReadTest : public TempFolderTest {

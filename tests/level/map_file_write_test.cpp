@@ -17,7 +17,6 @@ using namespace kubrel;
 
 namespace {
 
-using namespace level_test;
 using namespace test_support;
 
 class MapFileWriteTest : public TempFolderTest {};

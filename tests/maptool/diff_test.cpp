@@ -2,7 +2,7 @@
 // second, and diff(1)'s exit statuses: 0 the same, 1 they differ, 2 trouble.
 
 #include "map_tool_runner.h"
-#include "sample_maps.h"
+#include "sample_levels.h"
 
 using namespace kubrel;
 

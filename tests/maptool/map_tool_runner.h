@@ -8,6 +8,7 @@
 #include "level.h"
 #include "map_file.h"
 #include "row_name.h"
+#include "sample_levels.h"
 #include "temp_folder.h"
 
 #include <cerrno>
@@ -45,7 +46,7 @@ struct RunResult {
 // Writes the level's 274-byte record to path, cut to `size` bytes when smaller.
 inline std::string WriteMapAt(const fs::path& path, const Level& level,
                               std::size_t size = MAP_FILE_SIZE) {
-    const MapRecord record = EncodeRecord(level);
+    const std::vector<std::uint8_t> record = test_support::RecordOf(level);
     WriteBytes(path, std::span(record).first(size));
     return path.string();
 }
@@ -139,16 +140,6 @@ protected:
     }
 };
 
-// A level whose markers both stand on the board and whose colours are all 0-7.
-inline Level GoodLevel() {
-    Level level = StartupLevel();
-    level.StartX = 0;
-    level.StartY = 0;
-    level.EndX = 15;
-    level.EndY = 15;
-    return level;
-}
-
-using test_support::RowName;
+using namespace test_support;
 
 } // namespace maptool_test

@@ -3,7 +3,7 @@
 
 #include "editor_picture.h"
 #include "map_tool_runner.h"
-#include "sample_maps.h"
+#include "sample_levels.h"
 
 #include <QImage>
 #include <csignal>

@@ -4,7 +4,7 @@
 
 #include "map_text.h"
 #include "map_tool_runner.h"
-#include "sample_maps.h"
+#include "sample_levels.h"
 
 #include <random>
 

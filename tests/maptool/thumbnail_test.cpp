@@ -5,7 +5,7 @@
 #include "editor_picture.h"
 #include "map_thumbnail.h"
 #include "map_tool_runner.h"
-#include "sample_maps.h"
+#include "sample_levels.h"
 
 #include <QByteArray>
 #include <QImage>

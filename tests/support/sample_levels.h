@@ -1,11 +1,14 @@
 #pragma once
 
+// The sample levels the tests share, and the map file bytes of a level put
+// together field by field, apart from the writer under test.
+
 #include "level.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace level_test {
+namespace test_support {
 
 using namespace kubrel;
 
@@ -71,4 +74,44 @@ inline std::vector<std::uint8_t> RecordOf(const Level& level) {
     return bytes;
 }
 
-} // namespace level_test
+// A level whose markers both stand on the board and whose colours are all 0-7.
+inline Level GoodLevel() {
+    Level level = StartupLevel();
+    level.StartX = 0;
+    level.StartY = 0;
+    level.EndX = 15;
+    level.EndY = 15;
+    return level;
+}
+
+// Tiles in every colour, three values the editor shows black, and both markers.
+inline Level MarkedLevel() {
+    Level level = StartupLevel();
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            level.Map(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 8);
+        }
+    }
+    level.Map(2, 3) = 8;     // under the start marker
+    level.Map(12, 13) = 200; // under the end marker
+    level.Map(15, 0) = 255;
+    level.StartX = 2, level.StartY = 3;
+    level.EndX = 12, level.EndY = 13;
+    return level;
+}
+
+// Everything a file may hold and the editor never writes: cube colours and
+// tiles from 8 up, an unplaced start with a row of its own, an end off the
+// board, and a row of 255s.
+inline Level OddLevel() {
+    Level level = MarkedLevel();
+    level.CubeColor = {8, 255, 0, 7, 200, 16};
+    level.StartX = NOT_PLACED, level.StartY = 3;
+    level.EndX = 16, level.EndY = 254;
+    for (int x = 0; x < kMapSize; ++x) {
+        level.Map(x, 15) = 255;
+    }
+    return level;
+}
+
+} // namespace test_support
