@@ -2,7 +2,7 @@
 // widget shows the very image the handlers draw into, and only a repaint that
 // the system asks for redraws the whole level.
 
-#include "editor_test_support.h"
+#include "form_test.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -10,12 +10,10 @@
 
 using namespace kubrel;
 
-class TestForm1Canvas : public QObject {
+class TestForm1Canvas : public FormTest {
     Q_OBJECT
 
 private slots:
-    void init() { shown_ = new ShownForm; }
-    void cleanup() { delete shown_; }
 
     void widgetShowsTheDrawnImageWithoutACopy();
     void leftDragPaintsTheTilesUnderThePointer();
@@ -29,7 +27,6 @@ private slots:
     void exposeRedrawsOnlyWhenItReachesTheCanvas();
 
 private:
-    ShownForm* shown_ = nullptr;
     MapCanvas* canvas() const { return shown_->form->Canvas(); }
     Level& level() const { return shown_->form->CurrentLevel(); }
 };

@@ -1,6 +1,6 @@
 // The command handlers through the scripted message boxes and file dialog.
 
-#include "editor_test_support.h"
+#include "form_test.h"
 #include "map_file.h"
 #include "sample_levels.h"
 #include "swatch_box.h"
@@ -49,12 +49,10 @@ void PlaceBoth(Form1& form, QPointF start, QPointF end) {
 
 } // namespace
 
-class TestForm1Commands : public QObject {
+class TestForm1Commands : public FormTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void messageBoxes_data();
     void messageBoxes();
@@ -81,21 +79,7 @@ private:
     ScriptedUi& ui() { return shown_->ui; }
     QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
     QString validMapFile();
-
-    ShownForm* shown_ = nullptr;
-    QTemporaryDir* dir_ = nullptr;
 };
-
-void TestForm1Commands::init() {
-    shown_ = new ShownForm;
-    dir_ = new QTemporaryDir;
-    QVERIFY(dir_->isValid());
-}
-
-void TestForm1Commands::cleanup() {
-    delete shown_;
-    delete dir_;
-}
 
 // A map with a red (0, 0), the start on (1, 1), the end on (2, 2) and Back green.
 QString TestForm1Commands::validMapFile() {

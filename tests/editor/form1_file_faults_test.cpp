@@ -2,7 +2,7 @@
 // running, and keeps both the level in memory and the map on disk.
 
 #include "child_process.h"
-#include "editor_test_support.h"
+#include "form_test.h"
 #include "map_file.h"
 #include "run_as_user.h"
 
@@ -38,12 +38,10 @@ Q_DECLARE_METATYPE(SpecialFile)
 
 namespace {} // namespace
 
-class TestForm1FileFaults : public QObject {
+class TestForm1FileFaults : public FormTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
 
     void diskFillingUpDuringSave();
     void saveIntoAMissingFolder();
@@ -57,21 +55,7 @@ private:
     QStringList folderEntries() const {
         return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-
-    ShownForm* shown_ = nullptr;
-    QTemporaryDir* dir_ = nullptr;
 };
-
-void TestForm1FileFaults::init() {
-    shown_ = new ShownForm;
-    dir_ = new QTemporaryDir;
-    QVERIFY(dir_->isValid());
-}
-
-void TestForm1FileFaults::cleanup() {
-    delete shown_;
-    delete dir_;
-}
 
 void TestForm1FileFaults::placeMarkersAndPaint() {
     Form1& form = *shown_->form;

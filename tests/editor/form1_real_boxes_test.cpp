@@ -3,24 +3,28 @@
 #include "form1.h"
 #include "map_canvas.h"
 #include "modal_answerer.h"
+#include "window_test.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 using namespace kubrel;
 
-class TestForm1RealBoxes : public QObject {
+class TestForm1RealBoxes : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init() {
-        form_ = new Form1;
+protected:
+    void SetUp() override {
+        form_ = std::make_unique<Form1>();
         form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         answerer_ = ModalAnswerer{};
     }
-    void cleanup() { delete form_; }
+    void TearDown() override { form_.reset(); }
+
+private slots:
 
     void enterAtClearMapAnswersYes();
     void enterAtTheCloseQuestionClosesTheWindow();
@@ -29,7 +33,7 @@ private slots:
     void boxDuringAPressEndsIt();
 
 private:
-    Form1* form_ = nullptr;
+    std::unique_ptr<Form1> form_;
     ModalAnswerer answerer_;
 };
 

@@ -1,7 +1,7 @@
 // The window as a user and an accessibility client meet it: controls, layout,
 // captions, tooltips, focus order, flags and the first picture.
 
-#include "editor_test_support.h"
+#include "form_test.h"
 #include "swatch_box.h"
 
 #include <QAbstractButton>
@@ -11,7 +11,7 @@
 
 using namespace kubrel;
 
-class TestForm1Window : public QObject {
+class TestForm1Window : public FormTest {
     Q_OBJECT
 
 private slots:
@@ -25,16 +25,6 @@ private slots:
     void crosshairOverCanvasAndFaceSwatches();
     void accessibleNames_data();
     void accessibleNames();
-
-private:
-    ShownForm* shown_ = nullptr;
-
-private slots:
-    void init() { shown_ = new ShownForm; }
-    void cleanup() {
-        delete shown_;
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
-    }
 };
 
 void TestForm1Window::controlGeometry_data() {

@@ -3,6 +3,7 @@
 #include "app_info.h"
 #include "modal_answerer.h"
 #include "qt_ui_services.h"
+#include "window_test.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <memory>
 
 using namespace kubrel;
 
@@ -20,21 +22,22 @@ using Answer = UiServices::Answer;
 using Buttons = UiServices::Buttons;
 using Icon = UiServices::Icon;
 
-class TestQtUiServices : public QObject {
+class TestQtUiServices : public WindowTest {
     Q_OBJECT
 
-private slots:
-    void init() {
-        parent_ = new QWidget;
+protected:
+    void SetUp() override {
+        parent_ = std::make_unique<QWidget>();
         parent_->show();
-        services_ = new QtUiServices(parent_);
+        services_ = std::make_unique<QtUiServices>(parent_.get());
         answerer_ = ModalAnswerer{};
     }
-    void cleanup() {
-        delete services_;
-        delete parent_;
-        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    void TearDown() override {
+        services_.reset();
+        parent_.reset();
     }
+
+private slots:
 
     void messageBoxAnswers_data();
     void messageBoxAnswers();
@@ -49,8 +52,8 @@ private slots:
     void nextShowingHasAnEmptyNameInTheSameFolder();
 
 private:
-    QWidget* parent_ = nullptr;
-    QtUiServices* services_ = nullptr;
+    std::unique_ptr<QWidget> parent_;
+    std::unique_ptr<QtUiServices> services_;
     ModalAnswerer answerer_;
 };
 
