@@ -10,33 +10,9 @@
 # missing.
 set -u
 editor=$1
-for tool in Xvfb weston xdotool import convert compare python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    for pid in $pids; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -n 3 "$work/weston.log"; cp -r "$work" /tmp/wl24b/fail 2>/dev/null; exit 1; }
-
-exec 3>"$work/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$!"
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/xvfb-display" ] && break; sleep 0.1; done
-outer=":$(cat "$work/xvfb-display")"
-[ "$outer" != ":" ] || fail "Xvfb did not start"
-
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime DISPLAY=$outer weston --backend=x11-backend.so \
-    --socket=kubrel-test --width=1024 --height=768 --idle-time=0 --no-config \
-    >"$work/weston.log" 2>&1 &
-pids="$! $pids"
+. "$(dirname "$0")/weston_session.sh"
+require_tools Xvfb weston xdotool import convert compare python3
+start_weston
 for _ in $(seq 100); do [ -S "$work/runtime/kubrel-test" ] && break; sleep 0.1; done
 [ -S "$work/runtime/kubrel-test" ] || fail "weston did not start"
 

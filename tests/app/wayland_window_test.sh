@@ -8,35 +8,9 @@
 # Exits 77 (skipped) only where weston, XWayland or the X tools are missing.
 set -u
 editor=$1
-for tool in Xvfb weston Xwayland xdotool xprop xwininfo import compare; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    for pid in $pids; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/weston.log" ] && tail -5 "$work/weston.log"; exit 1; }
-
-# The X server weston draws in, at the first free display number.
-exec 3>"$work/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$!"
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/xvfb-display" ] && break; sleep 0.1; done
-outer=":$(cat "$work/xvfb-display")"
-[ "$outer" != ":" ] || fail "Xvfb did not start"
-
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime DISPLAY=$outer weston --backend=x11-backend.so --xwayland \
-    --socket=kubrel-test --width=1024 --height=768 --idle-time=0 --no-config \
-    >"$work/weston.log" 2>&1 &
-weston=$!
-pids="$weston $pids"
+. "$(dirname "$0")/weston_session.sh"
+require_tools Xvfb weston Xwayland xdotool xprop xwininfo import compare
+start_weston --xwayland
 inner=""
 for _ in $(seq 100); do
     inner=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
