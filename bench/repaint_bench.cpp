@@ -47,11 +47,11 @@ public:
     MapCanvas& canvas() { return *form_.Canvas(); }
 
     // Fails the benchmark unless the level was redrawn on every repaint, or on none.
-    void expectFullRedraws(benchmark::State& state, bool everyTime) const {
-        const auto expected = everyTime ? static_cast<long long>(state.iterations()) : 0LL;
+    void ExpectFullRedraws(benchmark::State& state, bool every_time) const {
+        const auto expected = every_time ? static_cast<long long>(state.iterations()) : 0LL;
         if (fullRedraws_ != expected) {
-            state.SkipWithError(everyTime ? "a whole repaint did not redraw the level"
-                                          : "showing a change ran the full redraw");
+            state.SkipWithError(every_time ? "a whole repaint did not redraw the level"
+                                           : "showing a change ran the full redraw");
         }
     }
 
@@ -84,7 +84,7 @@ void RepaintTile(benchmark::State& state) {
         tile = (tile + 1) % kTileCount;
         ++shade;
     }
-    window.expectFullRedraws(state, false);
+    window.ExpectFullRedraws(state, false);
 }
 
 // The whole canvas repainted, as when it is uncovered: the full redraw of the
@@ -95,7 +95,7 @@ void RepaintCanvas(benchmark::State& state) {
     for (auto _ : state) {
         canvas.repaint();
     }
-    window.expectFullRedraws(state, true);
+    window.ExpectFullRedraws(state, true);
 }
 
 // Paints the first and the last tile, whose changed rectangle is the whole
@@ -114,7 +114,7 @@ void RepaintCanvasNoRedraw(benchmark::State& state) {
         canvas.repaint(whole);
         ++shade;
     }
-    window.expectFullRedraws(state, false);
+    window.ExpectFullRedraws(state, false);
 }
 
 // An opaque widget of the canvas's size that opens a painter and draws nothing.

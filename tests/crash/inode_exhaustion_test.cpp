@@ -74,10 +74,10 @@ TEST_F(InodeExhaustion, SaveOverAMapFailsAndLeavesTheOldBytes) {
     });
     ASSERT_TRUE(child.started);
     ASSERT_TRUE(child.exited) << "the child died from a signal or ran too long";
-    if (child.exitCode == kNoPrivateMounts) {
+    if (child.exit_code == kNoPrivateMounts) {
         GTEST_SKIP() << "this machine gives the tests no mounts of their own: " << child.message;
     }
-    EXPECT_EQ(child.exitCode, 0) << child.message;
+    EXPECT_EQ(child.exit_code, 0) << child.message;
 }
 
 } // namespace

@@ -150,13 +150,13 @@ protected:
                                                      std::chrono::seconds(120))
                            : test_support::RunInChild(child_body, std::chrono::seconds(120));
         ASSERT_TRUE(child.started);
-        ASSERT_FALSE(child.timedOut) << child.message;
+        ASSERT_FALSE(child.timed_out) << child.message;
         ASSERT_TRUE(child.exited) << "the child died from a signal: " << child.message;
-        if (child.exitCode == test_support::kNoPrivateMounts) {
+        if (child.exit_code == test_support::kNoPrivateMounts) {
             GTEST_SKIP() << "this machine gives the tests no mounts of their own: "
                          << child.message;
         }
-        EXPECT_EQ(child.exitCode, 0) << child.message;
+        EXPECT_EQ(child.exit_code, 0) << child.message;
     }
 };
 

@@ -45,14 +45,14 @@ struct ShownForm {
         QApplication::processEvents();
     }
 
-    const CanvasImage& image() const { return form->Canvas()->Surface(); }
-    Rgb pixel(int x, int y) const { return image().PixelAt(x, y); }
+    const CanvasImage& Image() const { return form->Canvas()->Surface(); }
+    Rgb PixelAt(int x, int y) const { return Image().PixelAt(x, y); }
 
     // True when every pixel of tile (tx, ty) has the colour.
-    bool tileIs(int tx, int ty, Rgb color) const {
+    bool TileIs(int tx, int ty, Rgb color) const {
         for (int y = 16 * ty; y < 16 * ty + 16; ++y) {
             for (int x = 16 * tx; x < 16 * tx + 16; ++x) {
-                if (pixel(x, y) != color) {
+                if (PixelAt(x, y) != color) {
                     return false;
                 }
             }

@@ -27,31 +27,31 @@ private slots:
     void exposeRedrawsOnlyWhenItReachesTheCanvas();
 
 private:
-    MapCanvas* canvas() const { return shown_->form->Canvas(); }
-    Level& level() const { return shown_->form->CurrentLevel(); }
+    MapCanvas* Canvas() const { return shown_->form->Canvas(); }
+    Level& CurrentLevel() const { return shown_->form->CurrentLevel(); }
 };
 
 void TestForm1Canvas::widgetShowsTheDrawnImageWithoutACopy() {
-    const QImage shown = canvas()->Image();
+    const QImage shown = Canvas()->Image();
     QCOMPARE(shown.size(), QSize(256, 256));
     QCOMPARE(static_cast<const void*>(shown.constBits()),
-             static_cast<const void*>(canvas()->Surface().Bits()));
+             static_cast<const void*>(Canvas()->Surface().Bits()));
 }
 
 void TestForm1Canvas::leftDragPaintsTheTilesUnderThePointer() {
     shown_->form->optColor_Click(2);
-    Press(canvas(), {20, 20});
-    DragTo(canvas(), {40, 20});
-    DragTo(canvas(), {60, 40});
-    Release(canvas(), {60, 40});
+    Press(Canvas(), {20, 20});
+    DragTo(Canvas(), {40, 20});
+    DragTo(Canvas(), {60, 40});
+    Release(Canvas(), {60, 40});
     QApplication::processEvents();
 
-    QVERIFY(shown_->tileIs(2, 1, Rgb{0, 255, 0}));
-    QVERIFY(shown_->tileIs(3, 2, Rgb{0, 255, 0}));
-    QVERIFY2(shown_->tileIs(1, 1, kBlack), "a press alone paints nothing");
-    QCOMPARE(level().Map(2, 1), 2);
-    QCOMPARE(level().Map(3, 2), 2);
-    QVERIFY(level().Unsaved);
+    QVERIFY(shown_->TileIs(2, 1, Rgb{0, 255, 0}));
+    QVERIFY(shown_->TileIs(3, 2, Rgb{0, 255, 0}));
+    QVERIFY2(shown_->TileIs(1, 1, kBlack), "a press alone paints nothing");
+    QCOMPARE(CurrentLevel().Map(2, 1), 2);
+    QCOMPARE(CurrentLevel().Map(3, 2), 2);
+    QVERIFY(CurrentLevel().Unsaved);
     const QImage window = shown_->form->grab().toImage();
     QCOMPARE(window.pixelColor(9 + 40, 9 + 20), QColor(Qt::green));
 }
@@ -74,10 +74,10 @@ void TestForm1Canvas::reportedPositions() {
     QFETCH(int, buttons);
     QFETCH(float, x);
     QFETCH(float, y);
-    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
-    QMouseEvent event(QEvent::MouseMove, widgetPos, canvas()->mapToGlobal(widgetPos), Qt::NoButton,
+    QSignalSpy moved(Canvas(), &MapCanvas::MouseMoved);
+    QMouseEvent event(QEvent::MouseMove, widgetPos, Canvas()->mapToGlobal(widgetPos), Qt::NoButton,
                       Qt::MouseButtons(buttons), Qt::NoModifier);
-    QApplication::sendEvent(canvas(), &event);
+    QApplication::sendEvent(Canvas(), &event);
     QCOMPARE(moved.size(), 1);
     QCOMPARE(moved[0][0].value<qint16>(), static_cast<qint16>(buttons));
     QCOMPARE(moved[0][2].toFloat(), x);
@@ -85,12 +85,12 @@ void TestForm1Canvas::reportedPositions() {
 }
 
 void TestForm1Canvas::dragLeavingTheCanvasStillReachesTheHandlers() {
-    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
-    QSignalSpy released(canvas(), &MapCanvas::MouseReleased);
-    Press(canvas(), {100, 100});
-    DragTo(canvas(), {-5, 100});
-    DragTo(canvas(), {100, 300});
-    Release(canvas(), {260, -7});
+    QSignalSpy moved(Canvas(), &MapCanvas::MouseMoved);
+    QSignalSpy released(Canvas(), &MapCanvas::MouseReleased);
+    Press(Canvas(), {100, 100});
+    DragTo(Canvas(), {-5, 100});
+    DragTo(Canvas(), {100, 300});
+    Release(Canvas(), {260, -7});
     QCOMPARE(moved.size(), 2);
     QCOMPARE(moved[0][2].toFloat(), -5.0f);
     QCOMPARE(moved[1][3].toFloat(), 300.0f);
@@ -98,17 +98,17 @@ void TestForm1Canvas::dragLeavingTheCanvasStillReachesTheHandlers() {
     QCOMPARE(released[0][0].value<qint16>(), static_cast<qint16>(1));
     QCOMPARE(released[0][2].toFloat(), 260.0f);
     QCOMPARE(released[0][3].toFloat(), -7.0f);
-    QVERIFY2(!level().Unsaved, "positions outside the canvas edit nothing");
+    QVERIFY2(!CurrentLevel().Unsaved, "positions outside the canvas edit nothing");
 }
 
 void TestForm1Canvas::releaseOutsideEndsPlacing() {
     shown_->form->comStart_Click();
-    Press(canvas(), {40, 40});
-    DragTo(canvas(), {40, 40});
-    Release(canvas(), {400, 40});
-    QCOMPARE(level().EditMode, PaintTiles);
-    QCOMPARE(level().StartX, 2);
-    QCOMPARE(level().StartY, 2);
+    Press(Canvas(), {40, 40});
+    DragTo(Canvas(), {40, 40});
+    Release(Canvas(), {400, 40});
+    QCOMPARE(CurrentLevel().EditMode, PaintTiles);
+    QCOMPARE(CurrentLevel().StartX, 2);
+    QCOMPARE(CurrentLevel().StartY, 2);
 }
 
 // Moving the start off a tile that also holds the end wipes the end marker; the
@@ -122,32 +122,32 @@ void TestForm1Canvas::showingAHandlersDrawingDoesNotRedraw() {
     form.comStart_Click();
     form.PicMap_MouseUp(1, 0, 100, 100);
     QApplication::processEvents();
-    QVERIFY2(shown_->tileIs(2, 2, kBlack), "the end marker stays wiped");
-    QCOMPARE(level().EndX, 2);
+    QVERIFY2(shown_->TileIs(2, 2, kBlack), "the end marker stays wiped");
+    QCOMPARE(CurrentLevel().EndX, 2);
     // Nor does the focus coming to the canvas, or leaving it, as a click does.
     form.ColorOption(7)->setFocus();
     QApplication::processEvents();
-    canvas()->setFocus();
+    Canvas()->setFocus();
     QApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), canvas());
-    QVERIFY2(shown_->tileIs(2, 2, kBlack), "the end marker stays wiped");
+    QCOMPARE(QApplication::focusWidget(), Canvas());
+    QVERIFY2(shown_->TileIs(2, 2, kBlack), "the end marker stays wiped");
 
     form.comRedraw_Click();
-    QCOMPARE(shown_->pixel(32 + 7, 32 + 7), kWhite);
+    QCOMPARE(shown_->PixelAt(32 + 7, 32 + 7), kWhite);
 }
 
 void TestForm1Canvas::systemRepaintRedrawsTheWholeLevel() {
-    level().Map(5, 5) = 4;
-    level().StartX = 1;
-    level().StartY = 1;
-    QVERIFY(shown_->tileIs(5, 5, kBlack));
+    CurrentLevel().Map(5, 5) = 4;
+    CurrentLevel().StartX = 1;
+    CurrentLevel().StartY = 1;
+    QVERIFY(shown_->TileIs(5, 5, kBlack));
     // Hidden and shown again, as when the window is covered and uncovered.
     shown_->form->hide();
     shown_->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown_->form.get()));
-    QTRY_VERIFY(shown_->tileIs(5, 5, Rgb{255, 255, 0}));
-    QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack); // the start marker's outer ring
-    QCOMPARE(shown_->pixel(16 + 2, 16 + 7), kWhite);
+    QTRY_VERIFY(shown_->TileIs(5, 5, Rgb{255, 255, 0}));
+    QCOMPARE(shown_->PixelAt(16 + 1, 16 + 7), kBlack); // the start marker's outer ring
+    QCOMPARE(shown_->PixelAt(16 + 2, 16 + 7), kWhite);
 }
 
 void TestForm1Canvas::exposeRedrawsOnlyWhenItReachesTheCanvas_data() {
@@ -175,12 +175,12 @@ void TestForm1Canvas::exposeRedrawsOnlyWhenItReachesTheCanvas() {
     form.comStart_Click();
     form.PicMap_MouseUp(1, 0, 100, 100);
     QApplication::processEvents();
-    QVERIFY(shown_->tileIs(2, 2, kBlack));
+    QVERIFY(shown_->TileIs(2, 2, kBlack));
 
     QExposeEvent expose{QRegion(exposed)};
     QApplication::sendEvent(form.windowHandle(), &expose);
     QApplication::processEvents();
-    QCOMPARE(shown_->pixel(32 + 7, 32 + 7) == kWhite, redraws);
+    QCOMPARE(shown_->PixelAt(32 + 7, 32 + 7) == kWhite, redraws);
 }
 
 QTEST_MAIN(TestForm1Canvas)

@@ -74,21 +74,21 @@ private slots:
     void placeStartThenPlaceEndMovesTheEnd();
 
 private:
-    void paintOneTile() { form().PicMap_MouseMove(1, 0, 20, 20); }
-    Form1& form() { return *shown_->form; }
-    ScriptedUi& ui() { return shown_->ui; }
-    QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
-    QString validMapFile();
+    void PaintOneTile() { Form().PicMap_MouseMove(1, 0, 20, 20); }
+    Form1& Form() { return *shown_->form; }
+    ScriptedUi& Ui() { return shown_->ui; }
+    QString FilePath(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+    QString ValidMapFile();
 };
 
 // A map with a red (0, 0), the start on (1, 1), the end on (2, 2) and Back green.
-QString TestForm1Commands::validMapFile() {
+QString TestForm1Commands::ValidMapFile() {
     Level level = StartupLevel();
     level.Map(0, 0) = 1;
     level.StartX = level.StartY = 1;
     level.EndX = level.EndY = 2;
     level.CubeColor[2] = 2;
-    const QString file = path("valid.map");
+    const QString file = FilePath("valid.map");
     WriteAll(file, test_support::RecordOf(level));
     return file;
 }
@@ -117,7 +117,7 @@ void TestForm1Commands::messageBoxes_data() {
         << Scenario([](Form1& f, ScriptedUi& ui, const QString& dir) {
                const QString file = dir + QStringLiteral("/other.map");
                WriteAll(file, QByteArray("kubmap10") + QByteArray(266, '\0'));
-               ui.choose(file);
+               ui.QueueChoice(file);
                f.comLoad_Click();
            })
         << QStringLiteral("Unknown filetype") << QString() << int(Icon::None) << int(Buttons::Ok);
@@ -154,15 +154,15 @@ void TestForm1Commands::messageBoxes() {
     QFETCH(QString, title);
     QFETCH(int, icon);
     QFETCH(int, buttons);
-    scenario(form(), ui(), dir_->path());
-    QCOMPARE(ui().messages.size(), 1);
-    const ScriptedUi::Message& shown = ui().messages.constFirst();
+    scenario(Form(), Ui(), dir_->path());
+    QCOMPARE(Ui().messages.size(), 1);
+    const ScriptedUi::Message& shown = Ui().messages.constFirst();
     QCOMPARE(shown.text, text);
     QCOMPARE(shown.title, title);
     QCOMPARE(int(shown.icon), icon);
     QCOMPARE(int(shown.buttons), buttons);
     if (title == QStringLiteral("Cannot save")) {
-        QVERIFY2(ui().dialogs.isEmpty(), "a refused save shows no dialog");
+        QVERIFY2(Ui().dialogs.isEmpty(), "a refused save shows no dialog");
     }
 }
 
@@ -181,25 +181,25 @@ void TestForm1Commands::noStopsAndYesGoesOn() {
     QFETCH(int, command);
     QFETCH(int, answer);
     const bool yes = Answer(answer) == Answer::Yes;
-    form().optColor_Click(4);
-    paintOneTile();
-    ui().answer({Answer(answer)});
+    Form().optColor_Click(4);
+    PaintOneTile();
+    Ui().QueueAnswers({Answer(answer)});
     switch (command) {
     case 0:
-        form().comClear_Click();
-        QCOMPARE(form().CurrentLevel().Map(15, 15), yes ? 4 : 0);
-        QCOMPARE(shown_->pixel(255, 255), (yes ? Rgb{255, 255, 0} : kBlack));
+        Form().comClear_Click();
+        QCOMPARE(Form().CurrentLevel().Map(15, 15), yes ? 4 : 0);
+        QCOMPARE(shown_->PixelAt(255, 255), (yes ? Rgb{255, 255, 0} : kBlack));
         break;
     case 1:
-        form().comLoad_Click();
-        QCOMPARE(ui().dialogs.size(), yes ? 1 : 0);
+        Form().comLoad_Click();
+        QCOMPARE(Ui().dialogs.size(), yes ? 1 : 0);
         break;
     case 2:
-        form().close();
-        QCOMPARE(form().isVisible(), !yes);
+        Form().close();
+        QCOMPARE(Form().isVisible(), !yes);
         break;
     }
-    QVERIFY(form().CurrentLevel().Unsaved);
+    QVERIFY(Form().CurrentLevel().Unsaved);
 }
 
 void TestForm1Commands::unsavedAfterCommand_data() {
@@ -222,7 +222,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
         "saved",
         [](Form1& f, ScriptedUi& ui, const QString& dir) {
             PlaceBoth(f, {5, 5}, {40, 40});
-            ui.choose(dir + QStringLiteral("/saved.map"));
+            ui.QueueChoice(dir + QStringLiteral("/saved.map"));
             f.comSave_Click();
         },
         false);
@@ -230,7 +230,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
         "save failed",
         [](Form1& f, ScriptedUi& ui, const QString& dir) {
             PlaceBoth(f, {5, 5}, {40, 40});
-            ui.choose(dir + QStringLiteral("/no/such/folder/saved.map"));
+            ui.QueueChoice(dir + QStringLiteral("/no/such/folder/saved.map"));
             f.comSave_Click();
         },
         true);
@@ -239,7 +239,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
         [](Form1& f, ScriptedUi& ui, const QString& dir) {
             const QString file = dir + QStringLiteral("/text.map");
             WriteAll(file, QByteArray(300, 'x'));
-            ui.choose(file);
+            ui.QueueChoice(file);
             f.comLoad_Click();
         },
         true);
@@ -249,7 +249,7 @@ void TestForm1Commands::unsavedAfterCommand_data() {
             const QString file = dir + QStringLiteral("/good.map");
             Level level = StartupLevel();
             WriteAll(file, test_support::RecordOf(level));
-            ui.choose(file);
+            ui.QueueChoice(file);
             f.comLoad_Click();
         },
         false);
@@ -258,56 +258,56 @@ void TestForm1Commands::unsavedAfterCommand_data() {
 void TestForm1Commands::unsavedAfterCommand() {
     QFETCH(Scenario, command);
     QFETCH(bool, unsavedAfter);
-    paintOneTile();
-    command(form(), ui(), dir_->path());
-    QCOMPARE(form().CurrentLevel().Unsaved, unsavedAfter);
+    PaintOneTile();
+    command(Form(), Ui(), dir_->path());
+    QCOMPARE(Form().CurrentLevel().Unsaved, unsavedAfter);
     bool cancel = false;
-    ui().answer({Answer::No});
-    form().Form_Unload(cancel);
+    Ui().QueueAnswers({Answer::No});
+    Form().Form_Unload(cancel);
     QCOMPARE(cancel, unsavedAfter);
 }
 
 void TestForm1Commands::cancelledDialogsChangeNothing() {
-    PlaceBoth(form(), {5, 5}, {40, 40});
-    const Level before = form().CurrentLevel();
-    const std::vector<std::uint32_t> picture(shown_->image().Bits(),
-                                             shown_->image().Bits() + 256 * 256);
-    form().comLoad_Click(); // Yes to the question, then cancelled
-    form().comSave_Click(); // cancelled
-    QCOMPARE(ui().messages.size(), 1);
-    QCOMPARE(ui().dialogs.size(), 2);
-    QVERIFY(!ui().dialogs[0].save);
-    QVERIFY(ui().dialogs[1].save);
-    QVERIFY(form().CurrentLevel().Unsaved);
-    QVERIFY(form().CurrentLevel().Map == before.Map);
-    QCOMPARE(form().CurrentLevel().StartX, before.StartX);
-    QVERIFY(std::equal(picture.begin(), picture.end(), shown_->image().Bits()));
+    PlaceBoth(Form(), {5, 5}, {40, 40});
+    const Level before = Form().CurrentLevel();
+    const std::vector<std::uint32_t> picture(shown_->Image().Bits(),
+                                             shown_->Image().Bits() + 256 * 256);
+    Form().comLoad_Click(); // Yes to the question, then cancelled
+    Form().comSave_Click(); // cancelled
+    QCOMPARE(Ui().messages.size(), 1);
+    QCOMPARE(Ui().dialogs.size(), 2);
+    QVERIFY(!Ui().dialogs[0].save);
+    QVERIFY(Ui().dialogs[1].save);
+    QVERIFY(Form().CurrentLevel().Unsaved);
+    QVERIFY(Form().CurrentLevel().Map == before.Map);
+    QCOMPARE(Form().CurrentLevel().StartX, before.StartX);
+    QVERIFY(std::equal(picture.begin(), picture.end(), shown_->Image().Bits()));
     QVERIFY(QDir(dir_->path()).isEmpty());
 }
 
 void TestForm1Commands::dialogNameIsEmptiedBeforeEachShowing() {
-    const QString file = validMapFile();
-    PlaceBoth(form(), {5, 5}, {40, 40});
-    ui().choose(file);
-    ui().choose(path("again.map"));
-    form().comLoad_Click();
-    form().comSave_Click();
-    form().comSave_Click();
-    QCOMPARE(ui().dialogs.size(), 3);
-    for (const auto& shown : std::as_const(ui().dialogs)) {
-        QCOMPARE(shown.fileNameWhenShown, QString());
+    const QString file = ValidMapFile();
+    PlaceBoth(Form(), {5, 5}, {40, 40});
+    Ui().QueueChoice(file);
+    Ui().QueueChoice(FilePath("again.map"));
+    Form().comLoad_Click();
+    Form().comSave_Click();
+    Form().comSave_Click();
+    QCOMPARE(Ui().dialogs.size(), 3);
+    for (const auto& shown : std::as_const(Ui().dialogs)) {
+        QCOMPARE(shown.file_name_when_shown, QString());
     }
 }
 
 void TestForm1Commands::saveWritesTheRecord() {
-    form().optColor_Click(3);
-    form().PicMap_MouseMove(1, 0, 37, 70); // tile (2, 4)
-    form().optColor_Click(5);
-    form().picBox_Click(1);
-    PlaceBoth(form(), {1, 1}, {255, 255});
-    const QString file = path("level.map");
-    ui().choose(file);
-    form().comSave_Click();
+    Form().optColor_Click(3);
+    Form().PicMap_MouseMove(1, 0, 37, 70); // tile (2, 4)
+    Form().optColor_Click(5);
+    Form().picBox_Click(1);
+    PlaceBoth(Form(), {1, 1}, {255, 255});
+    const QString file = FilePath("level.map");
+    Ui().QueueChoice(file);
+    Form().comSave_Click();
 
     QByteArray expected("KuBmAp10");
     expected += QByteArray::fromHex("070507070707");
@@ -316,24 +316,24 @@ void TestForm1Commands::saveWritesTheRecord() {
     tiles[2 + 16 * 4] = 3;
     expected += tiles;
     QCOMPARE(ReadAll(file), expected);
-    QVERIFY(!form().CurrentLevel().Unsaved);
-    QVERIFY(ui().messages.isEmpty());
+    QVERIFY(!Form().CurrentLevel().Unsaved);
+    QVERIFY(Ui().messages.isEmpty());
 }
 
 void TestForm1Commands::clearThenSaveWritesTheCurrentColour() {
-    PlaceBoth(form(), {20, 20}, {100, 50});
-    form().optColor_Click(3);
-    form().comClear_Click();
+    PlaceBoth(Form(), {20, 20}, {100, 50});
+    Form().optColor_Click(3);
+    Form().comClear_Click();
     // The whole canvas is blue but for the two markers, drawn again on top.
-    QCOMPARE(shown_->pixel(0, 0), (Rgb{0, 0, 255}));
-    QCOMPARE(shown_->pixel(255, 255), (Rgb{0, 0, 255}));
-    QCOMPARE(shown_->pixel(16 + 7 - 6, 16 + 7), kBlack);       // start's outer ring
-    QCOMPARE(shown_->pixel(96 + 7, 48 + 7), kWhite);           // end's middle
-    QCOMPARE(shown_->pixel(16 + 7, 16 + 7), (Rgb{0, 0, 255})); // inside the rings
+    QCOMPARE(shown_->PixelAt(0, 0), (Rgb{0, 0, 255}));
+    QCOMPARE(shown_->PixelAt(255, 255), (Rgb{0, 0, 255}));
+    QCOMPARE(shown_->PixelAt(16 + 7 - 6, 16 + 7), kBlack);       // start's outer ring
+    QCOMPARE(shown_->PixelAt(96 + 7, 48 + 7), kWhite);           // end's middle
+    QCOMPARE(shown_->PixelAt(16 + 7, 16 + 7), (Rgb{0, 0, 255})); // inside the rings
 
-    const QString file = path("blue.map");
-    ui().choose(file);
-    form().comSave_Click();
+    const QString file = FilePath("blue.map");
+    Ui().QueueChoice(file);
+    Form().comSave_Click();
     const QByteArray bytes = ReadAll(file);
     QCOMPARE(bytes.size(), 274);
     QCOMPARE(bytes.mid(14, 4), QByteArray::fromHex("01010603"));
@@ -341,42 +341,42 @@ void TestForm1Commands::clearThenSaveWritesTheCurrentColour() {
 }
 
 void TestForm1Commands::clearAnsweredNoLeavesEverything() {
-    PlaceBoth(form(), {20, 20}, {100, 50});
+    PlaceBoth(Form(), {20, 20}, {100, 50});
     QApplication::processEvents();
-    const std::vector<std::uint32_t> picture(shown_->image().Bits(),
-                                             shown_->image().Bits() + 256 * 256);
-    ui().answer({Answer::No});
-    form().comClear_Click();
-    QCOMPARE(form().CurrentLevel().Map(0, 0), 0);
-    QVERIFY(std::equal(picture.begin(), picture.end(), shown_->image().Bits()));
+    const std::vector<std::uint32_t> picture(shown_->Image().Bits(),
+                                             shown_->Image().Bits() + 256 * 256);
+    Ui().QueueAnswers({Answer::No});
+    Form().comClear_Click();
+    QCOMPARE(Form().CurrentLevel().Map(0, 0), 0);
+    QVERIFY(std::equal(picture.begin(), picture.end(), shown_->Image().Bits()));
 }
 
 void TestForm1Commands::loadRedrawsCanvasAndFaces() {
-    const QString file = validMapFile();
-    form().ColorOption(3)->click();
-    form().comStart_Click();
-    form().picBox_Click(2); // shows blue until the load
-    ui().choose(file);
-    form().comLoad_Click();
+    const QString file = ValidMapFile();
+    Form().ColorOption(3)->click();
+    Form().comStart_Click();
+    Form().picBox_Click(2); // shows blue until the load
+    Ui().QueueChoice(file);
+    Form().comLoad_Click();
 
-    QVERIFY(ui().messages.isEmpty());
-    QCOMPARE(shown_->pixel(0, 0), (Rgb{255, 0, 0}));
-    QCOMPARE(shown_->pixel(15, 15), (Rgb{255, 0, 0}));
-    QCOMPARE(shown_->pixel(16 + 1, 16 + 7), kBlack); // start marker
-    QCOMPARE(shown_->pixel(32 + 7, 32 + 8), kWhite); // end marker
+    QVERIFY(Ui().messages.isEmpty());
+    QCOMPARE(shown_->PixelAt(0, 0), (Rgb{255, 0, 0}));
+    QCOMPARE(shown_->PixelAt(15, 15), (Rgb{255, 0, 0}));
+    QCOMPARE(shown_->PixelAt(16 + 1, 16 + 7), kBlack); // start marker
+    QCOMPARE(shown_->PixelAt(32 + 7, 32 + 8), kWhite); // end marker
     for (int face = 0; face < kFaceCount; ++face) {
-        QCOMPARE(*form().FaceBox(face)->Color(), (face == 2 ? Rgb{0, 255, 0} : kWhite));
+        QCOMPARE(*Form().FaceBox(face)->Color(), (face == 2 ? Rgb{0, 255, 0} : kWhite));
     }
     // Loading keeps the edit state and the colour choice.
-    QCOMPARE(form().CurrentLevel().EditMode, PlaceStart);
-    QCOMPARE(form().CurrentLevel().CurrentColor, 3);
-    QVERIFY(form().ColorOption(3)->isChecked());
-    QCOMPARE(*form().CurrentColorSwatch()->Color(), (Rgb{0, 0, 255}));
-    QVERIFY(!form().CurrentLevel().Unsaved);
+    QCOMPARE(Form().CurrentLevel().EditMode, PlaceStart);
+    QCOMPARE(Form().CurrentLevel().CurrentColor, 3);
+    QVERIFY(Form().ColorOption(3)->isChecked());
+    QCOMPARE(*Form().CurrentColorSwatch()->Color(), (Rgb{0, 0, 255}));
+    QVERIFY(!Form().CurrentLevel().Unsaved);
     bool cancel = false;
-    form().Form_Unload(cancel);
+    Form().Form_Unload(cancel);
     QVERIFY(!cancel);
-    QVERIFY(ui().messages.isEmpty());
+    QVERIFY(Ui().messages.isEmpty());
 }
 
 void TestForm1Commands::loadErrorsKeepTheLevel_data() {
@@ -391,88 +391,88 @@ void TestForm1Commands::loadErrorsKeepTheLevel_data() {
 void TestForm1Commands::loadErrorsKeepTheLevel() {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    QString file = path("broken.map");
+    QString file = FilePath("broken.map");
     if (content == "folder") {
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("broken.map")));
     } else if (!content.isNull()) {
         WriteAll(file, content);
     }
-    form().optColor_Click(6);
-    paintOneTile();
-    const Level before = form().CurrentLevel();
-    ui().choose(file);
-    form().comLoad_Click();
+    Form().optColor_Click(6);
+    PaintOneTile();
+    const Level before = Form().CurrentLevel();
+    Ui().QueueChoice(file);
+    Form().comLoad_Click();
 
-    QCOMPARE(ui().messages.size(), 2); // the unsaved question, then the error
-    const ScriptedUi::Message& error = ui().messages.constLast();
+    QCOMPARE(Ui().messages.size(), 2); // the unsaved question, then the error
+    const ScriptedUi::Message& error = Ui().messages.constLast();
     QCOMPARE(error.title, QStringLiteral("Cannot load"));
     QCOMPARE(int(error.icon), int(Icon::Critical));
     QCOMPARE(int(error.buttons), int(Buttons::Ok));
     QVERIFY2(error.text.contains(file), qPrintable(error.text));
     QVERIFY2(error.text.contains(reason), qPrintable(error.text));
-    QVERIFY(form().CurrentLevel().Map == before.Map);
-    QVERIFY(form().CurrentLevel().CubeColor == before.CubeColor);
-    QCOMPARE(form().CurrentLevel().StartX, before.StartX);
-    QVERIFY(form().CurrentLevel().Unsaved);
-    QVERIFY(shown_->tileIs(1, 1, Rgb{0, 255, 255}));
+    QVERIFY(Form().CurrentLevel().Map == before.Map);
+    QVERIFY(Form().CurrentLevel().CubeColor == before.CubeColor);
+    QCOMPARE(Form().CurrentLevel().StartX, before.StartX);
+    QVERIFY(Form().CurrentLevel().Unsaved);
+    QVERIFY(shown_->TileIs(1, 1, Rgb{0, 255, 255}));
 }
 
 void TestForm1Commands::failedSaveKeepsUnsavedAndTheOldFile() {
-    const QString file = validMapFile();
+    const QString file = ValidMapFile();
     const QByteArray old = ReadAll(file);
-    PlaceBoth(form(), {5, 5}, {40, 40});
+    PlaceBoth(Form(), {5, 5}, {40, 40});
     // A folder where the file should be: the writer cannot replace it.
-    const QString blocked = path("blocked.map");
+    const QString blocked = FilePath("blocked.map");
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("blocked.map")));
-    ui().choose(blocked);
-    form().comSave_Click();
-    QCOMPARE(ui().messages.size(), 1);
-    const ScriptedUi::Message& error = ui().messages.constFirst();
+    Ui().QueueChoice(blocked);
+    Form().comSave_Click();
+    QCOMPARE(Ui().messages.size(), 1);
+    const ScriptedUi::Message& error = Ui().messages.constFirst();
     QCOMPARE(error.title, QStringLiteral("Cannot save"));
     QCOMPARE(int(error.icon), int(Icon::Critical));
     QVERIFY2(error.text.contains(blocked), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("Is a directory")), qPrintable(error.text));
-    QVERIFY(form().CurrentLevel().Unsaved);
+    QVERIFY(Form().CurrentLevel().Unsaved);
     QCOMPARE(ReadAll(file), old);
 
-    ui().answer({Answer::No});
-    form().close();
-    QCOMPARE(ui().messages.size(), 2);
-    QCOMPARE(ui().messages.constLast().title, QStringLiteral("Quit"));
-    QVERIFY(form().isVisible());
+    Ui().QueueAnswers({Answer::No});
+    Form().close();
+    QCOMPARE(Ui().messages.size(), 2);
+    QCOMPARE(Ui().messages.constLast().title, QStringLiteral("Quit"));
+    QVERIFY(Form().isVisible());
 }
 
 void TestForm1Commands::quitNeverAsks() {
-    paintOneTile();
-    form().comQuit_Click();
-    QCOMPARE(ui().endProgramCalls, 1);
-    QVERIFY(ui().messages.isEmpty());
+    PaintOneTile();
+    Form().comQuit_Click();
+    QCOMPARE(Ui().end_program_calls, 1);
+    QVERIFY(Ui().messages.isEmpty());
 }
 
 void TestForm1Commands::colourAndFaceChoices() {
-    form().optColor_Click(0);
-    QCOMPARE(*form().CurrentColorSwatch()->Color(), kBlack);
-    QCOMPARE(form().CurrentLevel().CurrentColor, 0);
-    form().picBox_Click(4);
-    QCOMPARE(form().CurrentLevel().CubeColor[4], 0);
-    QCOMPARE(*form().FaceBox(4)->Color(), kBlack); // shown at once, as stored
-    form().optColor_Click(4);
-    form().picBox_Click(4);
-    QCOMPARE(form().CurrentLevel().CubeColor[4], 4);
-    QCOMPARE(*form().FaceBox(4)->Color(), (Rgb{255, 255, 0}));
-    QVERIFY(shown_->tileIs(0, 0, kBlack)); // the canvas is not touched
-    QVERIFY(!form().CurrentLevel().Unsaved);
+    Form().optColor_Click(0);
+    QCOMPARE(*Form().CurrentColorSwatch()->Color(), kBlack);
+    QCOMPARE(Form().CurrentLevel().CurrentColor, 0);
+    Form().picBox_Click(4);
+    QCOMPARE(Form().CurrentLevel().CubeColor[4], 0);
+    QCOMPARE(*Form().FaceBox(4)->Color(), kBlack); // shown at once, as stored
+    Form().optColor_Click(4);
+    Form().picBox_Click(4);
+    QCOMPARE(Form().CurrentLevel().CubeColor[4], 4);
+    QCOMPARE(*Form().FaceBox(4)->Color(), (Rgb{255, 255, 0}));
+    QVERIFY(shown_->TileIs(0, 0, kBlack)); // the canvas is not touched
+    QVERIFY(!Form().CurrentLevel().Unsaved);
 }
 
 void TestForm1Commands::placeStartThenPlaceEndMovesTheEnd() {
-    form().comStart_Click();
-    form().comEnd_Click();
-    form().PicMap_MouseMove(1, 0, 50, 50);
-    form().PicMap_MouseUp(1, 0, 70, 50);
-    QCOMPARE(form().CurrentLevel().StartX, NOT_PLACED);
-    QCOMPARE(form().CurrentLevel().EndX, 4);
-    QCOMPARE(form().CurrentLevel().EndY, 3);
-    QCOMPARE(form().CurrentLevel().EditMode, PaintTiles);
+    Form().comStart_Click();
+    Form().comEnd_Click();
+    Form().PicMap_MouseMove(1, 0, 50, 50);
+    Form().PicMap_MouseUp(1, 0, 70, 50);
+    QCOMPARE(Form().CurrentLevel().StartX, NOT_PLACED);
+    QCOMPARE(Form().CurrentLevel().EndX, 4);
+    QCOMPARE(Form().CurrentLevel().EndY, 3);
+    QCOMPARE(Form().CurrentLevel().EditMode, PaintTiles);
 }
 
 QTEST_MAIN(TestForm1Commands)

@@ -52,7 +52,7 @@ private slots:
 
 private:
     void placeMarkersAndPaint();
-    QStringList folderEntries() const {
+    QStringList FolderEntries() const {
         return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
@@ -75,7 +75,7 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
     QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
     const QByteArray before = ReadAll(file);
     placeMarkersAndPaint();
-    shown_->ui.choose(file);
+    shown_->ui.QueueChoice(file);
 
     const test_support::ChildOutcome child = test_support::RunInChild([&](std::string&) {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -91,15 +91,15 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
     });
     QVERIFY(child.started);
     QVERIFY2(child.exited, "the editor must survive a full disk");
-    QCOMPARE(child.exitCode, int(kReported));
+    QCOMPARE(child.exit_code, int(kReported));
     QCOMPARE(ReadAll(file), before);
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("level.map")});
+    QCOMPARE(FolderEntries(), QStringList{QStringLiteral("level.map")});
 }
 
 void TestForm1FileFaults::saveIntoAMissingFolder() {
     placeMarkersAndPaint();
     const QString file = dir_->filePath(QStringLiteral("gone/level.map"));
-    shown_->ui.choose(file);
+    shown_->ui.QueueChoice(file);
     shown_->form->comSave_Click();
     QCOMPARE(shown_->ui.messages.size(), 1);
     const auto& error = shown_->ui.messages.constFirst();
@@ -108,7 +108,7 @@ void TestForm1FileFaults::saveIntoAMissingFolder() {
     QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
              qPrintable(error.text));
     QVERIFY(shown_->form->CurrentLevel().Unsaved);
-    QVERIFY(folderEntries().isEmpty());
+    QVERIFY(FolderEntries().isEmpty());
 }
 
 void TestForm1FileFaults::fileVanishingBeforeTheRead() {
@@ -116,8 +116,8 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     Level saved = StartupLevel();
     saved.Map(4, 4) = 5;
     QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), saved));
-    shown_->ui.choose(file);
-    shown_->ui.whileDialogOpen = [file] { QFile::remove(file); };
+    shown_->ui.QueueChoice(file);
+    shown_->ui.while_dialog_open = [file] { QFile::remove(file); };
     shown_->form->comLoad_Click();
 
     QCOMPARE(shown_->ui.messages.size(), 1);
@@ -126,7 +126,7 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     QVERIFY2(error.text.contains(QStringLiteral("No such file or directory")),
              qPrintable(error.text));
     QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 0);
-    QVERIFY(shown_->tileIs(4, 4, kBlack));
+    QVERIFY(shown_->TileIs(4, 4, kBlack));
     // Still running: the next command works.
     shown_->form->PicMap_MouseMove(1, 0, 70, 70);
     QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 7);
@@ -164,7 +164,7 @@ void TestForm1FileFaults::loadingAFileThatIsNotRegular() {
         break;
     }
     shown_->form->PicMap_MouseMove(1, 0, 70, 70);
-    shown_->ui.choose(path);
+    shown_->ui.QueueChoice(path);
 
     shown_->form->comLoad_Click();
     if (writer >= 0) {
@@ -177,7 +177,7 @@ void TestForm1FileFaults::loadingAFileThatIsNotRegular() {
     QCOMPARE(error.icon, Icon::Critical);
     QCOMPARE(error.text, QStringLiteral("Cannot load \"%1\": %2.").arg(path, reason));
     QCOMPARE(shown_->form->CurrentLevel().Map(4, 4), 7);
-    QVERIFY(shown_->tileIs(4, 4, kWhite));
+    QVERIFY(shown_->TileIs(4, 4, kWhite));
     QVERIFY(shown_->form->CurrentLevel().Unsaved);
 }
 
@@ -196,7 +196,7 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
     }
     QCOMPARE(chmod(QFile::encodeName(file).constData(), 0444), 0);
     placeMarkersAndPaint();
-    shown_->ui.choose(file);
+    shown_->ui.QueueChoice(file);
 
     const test_support::ChildOutcome child = test_support::RunAsUser(user, [&](std::string&) {
         Form1& form = *shown_->form;
@@ -210,13 +210,13 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
     });
 
     QVERIFY(child.exited);
-    QVERIFY2(child.exitCode != test_support::kCannotSwitchUser, child.message.c_str());
-    QCOMPARE(child.exitCode, int(kReported));
+    QVERIFY2(child.exit_code != test_support::kCannotSwitchUser, child.message.c_str());
+    QCOMPARE(child.exit_code, int(kReported));
     QCOMPARE(ReadAll(file), before);
     struct stat after {};
     QCOMPARE(stat(QFile::encodeName(file).constData(), &after), 0);
     QCOMPARE(after.st_mode & 07777, mode_t(0444));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("level.map")});
+    QCOMPARE(FolderEntries(), QStringList{QStringLiteral("level.map")});
 }
 
 QTEST_MAIN(TestForm1FileFaults)

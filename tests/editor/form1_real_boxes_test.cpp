@@ -40,9 +40,9 @@ private:
 void TestForm1RealBoxes::enterAtClearMapAnswersYes() {
     form_->ColorOption(1)->click();
     QString title;
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* box) { title = box->windowTitle(); });
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* box) { title = box->windowTitle(); });
     QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("comClear")), Qt::LeftButton);
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QCOMPARE(title, QStringLiteral("Clear Map"));
     QCOMPARE(form_->CurrentLevel().Map(7, 9), 1);
 }
@@ -50,10 +50,10 @@ void TestForm1RealBoxes::enterAtClearMapAnswersYes() {
 void TestForm1RealBoxes::enterAtTheCloseQuestionClosesTheWindow() {
     form_->PicMap_MouseMove(1, 0, 10, 10);
     QString text;
-    answerer_.answerNext(Qt::Key_Return,
+    answerer_.AnswerNext(Qt::Key_Return,
                          [&](QWidget* box) { text = qobject_cast<QMessageBox*>(box)->text(); });
     QVERIFY(form_->close());
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QCOMPARE(text, QStringLiteral("You have not saved changes, are you sure?"));
     QVERIFY(!form_->isVisible());
 }
@@ -62,7 +62,7 @@ void TestForm1RealBoxes::enterAtTheCloseQuestionClosesTheWindow() {
 // presses Enter there.
 void TestForm1RealBoxes::escapeAtTheCloseQuestionWaitsAndNoKeepsTheWindow() {
     form_->PicMap_MouseMove(1, 0, 10, 10);
-    answerer_.answerNext(Qt::Key_Return, [](QWidget* box) {
+    answerer_.AnswerNext(Qt::Key_Return, [](QWidget* box) {
         QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
         QVERIFY(box->isVisible());
         QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
@@ -70,7 +70,7 @@ void TestForm1RealBoxes::escapeAtTheCloseQuestionWaitsAndNoKeepsTheWindow() {
                  qobject_cast<QMessageBox*>(box)->button(QMessageBox::No));
     });
     QVERIFY(!form_->close());
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QVERIFY(form_->isVisible());
     QVERIFY(form_->CurrentLevel().Unsaved);
 }
@@ -94,7 +94,7 @@ void TestForm1RealBoxes::boxDuringAPressEndsIt() {
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(1 + 20, 1 + 20));
     QTest::mouseMove(canvas, QPoint(1 + 40, 1 + 20));
 
-    answerer_.answerNext(Qt::Key_Return, [](QWidget* box) {
+    answerer_.AnswerNext(Qt::Key_Return, [](QWidget* box) {
         QTest::keyClick(box->focusWidget(), Qt::Key_Tab); // to No
     });
     if (byClose) {
@@ -104,7 +104,7 @@ void TestForm1RealBoxes::boxDuringAPressEndsIt() {
         clear->setFocus();
         QTest::keyClick(clear, Qt::Key_Space);
     }
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QCOMPARE(form_->CurrentLevel().EditMode, PaintTiles);
     QCOMPARE(form_->CurrentLevel().EndX, 2);
     QCOMPARE(form_->CurrentLevel().EndY, 1);

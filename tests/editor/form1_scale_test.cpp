@@ -27,12 +27,12 @@ private slots:
     void captionsFitTheirControls();
 
 private:
-    MapCanvas* canvas() const { return shown_->form->Canvas(); }
+    MapCanvas* Canvas() const { return shown_->form->Canvas(); }
     // The scale-1 picture of the canvas widget: border ring, then the image.
-    QColor scaleOnePixel(int x, int y) const;
+    QColor ScaleOnePixel(int x, int y) const;
     // The widget pixel whose picture covers device pixel d's centre.
     // (The last device pixel may reach past the widget, into its frame.)
-    int widgetPixel(int d) const {
+    int WidgetPixel(int d) const {
         return std::min(static_cast<int>(std::floor((d + 0.5) / ratio_)), 257);
     }
 
@@ -55,18 +55,18 @@ void TestForm1Scale::initTestCase() {
     level.EndX = 10;
     level.EndY = 12;
     shown_->form->comRedraw_Click();
-    ratio_ = canvas()->devicePixelRatioF();
+    ratio_ = Canvas()->devicePixelRatioF();
     qInfo() << "scale factor" << ratio_;
-    device_ = canvas()->grab().toImage();
+    device_ = Canvas()->grab().toImage();
     QCOMPARE(device_.size(), QSize(258, 258) * ratio_);
 }
 
-QColor TestForm1Scale::scaleOnePixel(int x, int y) const {
+QColor TestForm1Scale::ScaleOnePixel(int x, int y) const {
     const int last = 2 * MapCanvas::kBorder + CanvasImage::kWidth - 1;
     if (x == 0 || y == 0 || x == last || y == last) {
-        return canvas()->palette().color(QPalette::Shadow);
+        return Canvas()->palette().color(QPalette::Shadow);
     }
-    const Rgb c = canvas()->Surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
+    const Rgb c = Canvas()->Surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
     return QColor(c.r, c.g, c.b);
 }
 
@@ -78,7 +78,7 @@ void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
     QString first;
     for (int dy = 0; dy < device_.height(); ++dy) {
         for (int dx = 0; dx < device_.width(); ++dx) {
-            const QColor want = scaleOnePixel(widgetPixel(dx), widgetPixel(dy));
+            const QColor want = ScaleOnePixel(WidgetPixel(dx), WidgetPixel(dy));
             const QColor got = device_.pixelColor(dx, dy);
             if (got.rgb() != want.rgb() && wrong++ == 0) {
                 first = QStringLiteral("device (%1, %2) is %3, not %4")
@@ -95,13 +95,13 @@ void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
 // on both axes (no marker stands there): the canvas reports a position in the
 // tile whose colour that device pixel shows.
 void TestForm1Scale::pointerNamesTheTileDrawnUnderIt() {
-    QSignalSpy moved(canvas(), &MapCanvas::MouseMoved);
+    QSignalSpy moved(Canvas(), &MapCanvas::MouseMoved);
     const Level& level = shown_->form->CurrentLevel();
     for (int d = 0; d < device_.width(); ++d) {
         const QPointF at(d / ratio_, d / ratio_); // as the platform reports device pixel d
-        QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, at, Canvas()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &move);
+        QApplication::sendEvent(Canvas(), &move);
         const int x = static_cast<int>(moved.last()[2].toFloat());
         const int y = static_cast<int>(moved.last()[3].toFloat());
         if (x < 0 || y < 0 || x > 255 || y > 255) {

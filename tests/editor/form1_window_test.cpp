@@ -136,7 +136,7 @@ void TestForm1Window::firstShowingDrawsBlackCanvasAndWhiteSwatches() {
     Form1& form = *shown_->form;
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            if (shown_->pixel(x, y) != kBlack) {
+            if (shown_->PixelAt(x, y) != kBlack) {
                 QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not black").arg(x).arg(y)));
             }
         }

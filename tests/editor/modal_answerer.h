@@ -14,17 +14,17 @@ class ModalAnswerer {
 public:
     using Inspect = std::function<void(QWidget*)>;
 
-    void answerNext(Qt::Key key, Inspect inspect = {}) {
-        QTimer::singleShot(0, [this, key, inspect] { poll(key, inspect, 0); });
+    void AnswerNext(Qt::Key key, Inspect inspect = {}) {
+        QTimer::singleShot(0, [this, key, inspect] { Poll(key, inspect, 0); });
     }
-    int answered() const { return answered_; }
+    int Answered() const { return answered_; }
 
 private:
-    void poll(Qt::Key key, const Inspect& inspect, int attempt) {
+    void Poll(Qt::Key key, const Inspect& inspect, int attempt) {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) {
             if (attempt < 500) {
-                QTimer::singleShot(10, [=, this] { poll(key, inspect, attempt + 1); });
+                QTimer::singleShot(10, [=, this] { Poll(key, inspect, attempt + 1); });
             }
             return;
         }

@@ -23,8 +23,8 @@ private slots:
 private:
     // Opens the open and the save dialog from the buttons, cancels each and
     // closes the window; inspect sees each dialog as it shows.
-    void useBothDialogs(const ModalAnswerer::Inspect& inspect);
-    QStringList filesUnderHome() const;
+    void UseBothDialogs(const ModalAnswerer::Inspect& inspect);
+    QStringList FilesUnderHome() const;
     QString config() const { return home_->filePath(QStringLiteral("config")); }
 
     std::unique_ptr<QTemporaryDir> home_;
@@ -42,7 +42,7 @@ void TestNoSettings::initTestCase() {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home_->filePath(QStringLiteral("cache"))));
 }
 
-QStringList TestNoSettings::filesUnderHome() const {
+QStringList TestNoSettings::FilesUnderHome() const {
     QStringList found;
     QDirIterator it(home_->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -52,28 +52,28 @@ QStringList TestNoSettings::filesUnderHome() const {
     return found;
 }
 
-void TestNoSettings::useBothDialogs(const ModalAnswerer::Inspect& inspect) {
+void TestNoSettings::UseBothDialogs(const ModalAnswerer::Inspect& inspect) {
     auto form = std::make_unique<Form1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     ModalAnswerer answerer;
-    answerer.answerNext(Qt::Key_Escape, inspect);
+    answerer.AnswerNext(Qt::Key_Escape, inspect);
     form->findChild<QPushButton*>(QStringLiteral("comLoad"))->click();
     Level& level = form->CurrentLevel();
     level.StartX = level.StartY = level.EndX = level.EndY = 1;
-    answerer.answerNext(Qt::Key_Escape, inspect);
+    answerer.AnswerNext(Qt::Key_Escape, inspect);
     form->findChild<QPushButton*>(QStringLiteral("comSave"))->click();
-    QCOMPARE(answerer.answered(), 2);
+    QCOMPARE(answerer.Answered(), 2);
     QVERIFY(form->close());
     form.reset(); // the dialog goes with the window, as when the program ends
 }
 
 void TestNoSettings::dialogsOpenedAndCancelledLeaveNoFile() {
     int dialogs = 0;
-    useBothDialogs(
+    UseBothDialogs(
         [&](QWidget* modal) { dialogs += qobject_cast<QFileDialog*>(modal) != nullptr; });
     QCOMPARE(dialogs, 2);
-    QCOMPARE(filesUnderHome(), QStringList());
+    QCOMPARE(FilesUnderHome(), QStringList());
 }
 
 // Another Qt program left its view, history and last folder in the shared file.
@@ -92,7 +92,7 @@ void TestNoSettings::seededSharedSettingsDoNotReachTheDialog() {
     QList<QFileDialog::ViewMode> modes;
     QStringList folders;
     QStringList histories;
-    useBothDialogs([&](QWidget* modal) {
+    UseBothDialogs([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog != nullptr);
         modes << dialog->viewMode();
@@ -104,7 +104,7 @@ void TestNoSettings::seededSharedSettingsDoNotReachTheDialog() {
     QVERIFY2(!histories.contains(seededFolder), qPrintable(histories.join(u' ')));
     QVERIFY(shared.open(QIODevice::ReadOnly));
     QCOMPARE(shared.readAll(), seeded);
-    QCOMPARE(filesUnderHome().size(), 3); // config, its QtProject.conf, the seeded folder
+    QCOMPARE(FilesUnderHome().size(), 3); // config, its QtProject.conf, the seeded folder
 }
 
 QTEST_MAIN(TestNoSettings)

@@ -70,11 +70,11 @@ void TestQtUiServices::messageBoxAnswers() {
     QFETCH(int, buttons);
     QFETCH(int, key);
     QFETCH(int, answer);
-    answerer_.answerNext(Qt::Key(key));
+    answerer_.AnswerNext(Qt::Key(key));
     const Answer got =
         services_->ShowMessage(QStringLiteral("Are you sure?"), QStringLiteral("Clear Map"),
                                Icon::Question, Buttons(buttons));
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QCOMPARE(int(got), answer);
 }
 
@@ -103,7 +103,7 @@ void TestQtUiServices::messageBoxShowsWhatItWasAsked() {
     QFETCH(QString, shownTitle);
     QFETCH(int, shownIcon);
     bool inspected = false;
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* modal) {
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         inspected = true;
@@ -151,7 +151,7 @@ void TestQtUiServices::closingWithoutAButton() {
     QFETCH(bool, staysOpen);
     QFETCH(int, answer);
     bool tried = false;
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* box) {
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* box) {
         tried = true;
         QVERIFY(box->isVisible());
         switch (CloseAttempt(attempt)) {
@@ -191,17 +191,17 @@ static void TypeName(QWidget* modal, const QString& path) {
 void TestQtUiServices::dialogTakesATypedNameOfAMissingFile() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.map"));
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* modal) { TypeName(modal, missing); });
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* modal) { TypeName(modal, missing); });
     services_->SetDialogFileName(QString());
     services_->ShowOpenDialog();
     QCOMPARE(services_->DialogFileName(), missing);
 }
 
 void TestQtUiServices::cancelledDialogKeepsTheNameItWasGiven() {
-    answerer_.answerNext(Qt::Key_Escape);
+    answerer_.AnswerNext(Qt::Key_Escape);
     services_->SetDialogFileName(QString());
     services_->ShowSaveDialog();
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
     QCOMPARE(services_->DialogFileName(), QString());
 }
 
@@ -213,7 +213,7 @@ void TestQtUiServices::dialogSettings() {
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     bool inspected = false;
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* modal) {
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         inspected = true;
@@ -228,7 +228,7 @@ void TestQtUiServices::dialogSettings() {
     services_->ShowSaveDialog();
     QVERIFY(inspected);
     QCOMPARE(services_->DialogFileName(), existing);
-    QCOMPARE(answerer_.answered(), 1);
+    QCOMPARE(answerer_.Answered(), 1);
 }
 
 void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder_data() {
@@ -256,7 +256,7 @@ void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder() {
         services_->SetDialogFileName(QString());
         save ? services_->ShowSaveDialog() : services_->ShowOpenDialog();
     };
-    answerer_.answerNext(Qt::Key_Return, [&](QWidget* modal) {
+    answerer_.AnswerNext(Qt::Key_Return, [&](QWidget* modal) {
         qobject_cast<QFileDialog*>(modal)->setDirectory(dir.path());
         TypeName(modal, QStringLiteral("a.map"));
     });
@@ -264,7 +264,7 @@ void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder() {
     QCOMPARE(services_->DialogFileName(), picked);
 
     bool inspected = false;
-    answerer_.answerNext(Qt::Key_Escape, [&](QWidget* modal) {
+    answerer_.AnswerNext(Qt::Key_Escape, [&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(dialog && edit);
@@ -276,7 +276,7 @@ void TestQtUiServices::nextShowingHasAnEmptyNameInTheSameFolder() {
     });
     show(nextSaves);
     QVERIFY(inspected);
-    QCOMPARE(answerer_.answered(), 2);
+    QCOMPARE(answerer_.Answered(), 2);
     QCOMPARE(services_->DialogFileName(), QString());
 }
 

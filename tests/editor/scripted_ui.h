@@ -21,7 +21,7 @@ public:
     };
     struct DialogShow {
         bool save;
-        QString fileNameWhenShown;
+        QString file_name_when_shown;
     };
 
     Answer ShowMessage(const QString& text, const QString& title, Icon icon,
@@ -33,34 +33,34 @@ public:
         return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
     }
 
-    void SetDialogFileName(const QString& name) override { fileName = name; }
-    void ShowOpenDialog() override { show(false); }
-    void ShowSaveDialog() override { show(true); }
-    QString DialogFileName() const override { return fileName; }
-    void EndProgram() override { ++endProgramCalls; }
+    void SetDialogFileName(const QString& name) override { file_name = name; }
+    void ShowOpenDialog() override { Show(false); }
+    void ShowSaveDialog() override { Show(true); }
+    QString DialogFileName() const override { return file_name; }
+    void EndProgram() override { ++end_program_calls; }
 
     // Queues the answers of the next Yes/No questions.
-    void answer(std::initializer_list<Answer> next) { answers.append(QList<Answer>(next)); }
+    void QueueAnswers(std::initializer_list<Answer> next) { answers.append(QList<Answer>(next)); }
     // Queues the path the next dialog returns; an empty path cancels it.
-    void choose(const QString& path) { choices.append(path); }
+    void QueueChoice(const QString& path) { choices.append(path); }
 
     QList<Message> messages;
     QList<DialogShow> dialogs;
     QList<Answer> answers;
     QStringList choices;
-    QString fileName = QStringLiteral("(never set)");
-    std::function<void()> whileDialogOpen; // runs as the user picks the file
-    int endProgramCalls = 0;
+    QString file_name = QStringLiteral("(never set)");
+    std::function<void()> while_dialog_open; // runs as the user picks the file
+    int end_program_calls = 0;
 
 private:
-    void show(bool save) {
-        dialogs.append({save, fileName});
-        if (whileDialogOpen) {
-            whileDialogOpen();
+    void Show(bool save) {
+        dialogs.append({save, file_name});
+        if (while_dialog_open) {
+            while_dialog_open();
         }
         const QString chosen = choices.isEmpty() ? QString() : choices.takeFirst();
         if (!chosen.isEmpty()) {
-            fileName = chosen;
+            file_name = chosen;
         }
     }
 };

@@ -68,7 +68,7 @@ TEST_P(KernelFile, IsNeitherWrittenNorRead) {
         return Contents(c.path) == before ? 0 : 1;
     });
     ASSERT_TRUE(outcome.exited) << outcome.message;
-    EXPECT_EQ(outcome.exitCode, 0) << "changed: " << outcome.message;
+    EXPECT_EQ(outcome.exit_code, 0) << "changed: " << outcome.message;
     EXPECT_EQ(outcome.message, "Not on an ordinary file system | Not on an ordinary file system");
 }
 
@@ -150,7 +150,7 @@ TEST_F(OrdinaryFileTest, APathOneByteShortOfTheLimitSaves) {
     });
 
     ASSERT_TRUE(saved.exited);
-    EXPECT_EQ(saved.exitCode, 0) << saved.message;
+    EXPECT_EQ(saved.exit_code, 0) << saved.message;
     EXPECT_EQ(saved.message, "274");
 }
 

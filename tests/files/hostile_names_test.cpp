@@ -95,13 +95,13 @@ TEST_P(SharedFolderLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
 
     ASSERT_TRUE(saved.exited) << saved.message;
     if (c.refused) {
-        EXPECT_EQ(saved.exitCode, 1);
+        EXPECT_EQ(saved.exit_code, 1);
         EXPECT_EQ(saved.message, "Permission denied");
         EXPECT_EQ(ReadBytes(Victim()), kVictimBytes);
         EXPECT_FALSE(fs::exists(Folder() / "new.map"));
         EXPECT_TRUE(fs::is_symlink(link));
     } else {
-        EXPECT_EQ(saved.exitCode, 0) << saved.message;
+        EXPECT_EQ(saved.exit_code, 0) << saved.message;
         EXPECT_EQ(ReadBytes(named), kNewBytes);
         EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
     }
@@ -217,7 +217,7 @@ TEST_P(PrivateMapWatched, NeverShowsTheNewBytesToAnotherUser) {
     watcher.Stop();
 
     ASSERT_TRUE(saves.exited);
-    EXPECT_EQ(saves.exitCode, 0) << saves.message;
+    EXPECT_EQ(saves.exit_code, 0) << saves.message;
     char byte = 0;
     EXPECT_EQ(::read(seen[0], &byte, 1), -1) << "the watcher read a new file's bytes";
     EXPECT_EQ(ReadBytes(map), kNewBytes);

@@ -112,7 +112,7 @@ TEST_P(InPlaceUnderSizeLimit, RefusesBeforeAByteIsWritten) {
     });
 
     ASSERT_TRUE(saved.exited) << "killed by the size limit";
-    EXPECT_EQ(saved.exitCode, 1);
+    EXPECT_EQ(saved.exit_code, 1);
     EXPECT_EQ(saved.message, "File too large");
     EXPECT_EQ(ReadBytes(Map()), old) << "the whole old map";
     struct stat after {};

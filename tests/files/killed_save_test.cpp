@@ -111,10 +111,10 @@ TEST_P(KilledSave, LeavesOldOrNewAndAtMostOneLeftoverThatTheNextSaveRemoves) {
         Prepare();
         const ChildOutcome killed = Save(kNewBytes, kill_at);
         ASSERT_TRUE(killed.exited) << "at call " << kill_at;
-        if (killed.exitCode == 0) {
+        if (killed.exit_code == 0) {
             break; // the save ended before that call
         }
-        ASSERT_EQ(killed.exitCode, kKilled) << killed.message;
+        ASSERT_EQ(killed.exit_code, kKilled) << killed.message;
 
         if (fs::exists(Map())) {
             const std::vector<std::uint8_t> bytes = ReadBytes(Map());
@@ -127,7 +127,7 @@ TEST_P(KilledSave, LeavesOldOrNewAndAtMostOneLeftoverThatTheNextSaveRemoves) {
 
         const ChildOutcome next = Save(kLaterBytes);
         ASSERT_TRUE(next.exited);
-        EXPECT_EQ(next.exitCode, 0) << next.message;
+        EXPECT_EQ(next.exit_code, 0) << next.message;
         EXPECT_EQ(ReadBytes(Map()), kLaterBytes);
         EXPECT_TRUE(Leftovers().empty()) << "after the save killed at call " << kill_at;
     }

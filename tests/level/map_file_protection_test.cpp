@@ -146,9 +146,9 @@ TEST_P(MapProtectionTest, KeepsWhatTheFileSystemProtects) {
     const ChildOutcome child = SaveAs(tester_, Map().string());
 
     ASSERT_TRUE(child.started);
-    ASSERT_FALSE(child.timedOut);
+    ASSERT_FALSE(child.timed_out);
     ASSERT_TRUE(child.exited) << "the save died from a signal";
-    ASSERT_NE(child.exitCode, kCannotSwitchUser) << child.message;
+    ASSERT_NE(child.exit_code, kCannotSwitchUser) << child.message;
     const FileStatus after = StatusOf(Map());
     EXPECT_EQ(ListFolder(Maps()), names) << "a temporary file was left, or a name lost";
     EXPECT_EQ(after.owner, before_.owner);
@@ -157,18 +157,18 @@ TEST_P(MapProtectionTest, KeepsWhatTheFileSystemProtects) {
     EXPECT_EQ(after.links, before_.links);
     switch (c.outcome) {
     case Outcome::Refused:
-        EXPECT_EQ(child.exitCode, kFailed);
+        EXPECT_EQ(child.exit_code, kFailed);
         EXPECT_EQ(child.message, c.reason);
         EXPECT_EQ(ReadBytes(Map()), OldMap());
         EXPECT_EQ(after.inode, before_.inode);
         break;
     case Outcome::Replaced:
-        EXPECT_EQ(child.exitCode, kSaved) << child.message;
+        EXPECT_EQ(child.exit_code, kSaved) << child.message;
         EXPECT_EQ(ReadBytes(Map()), RecordOf(SavedLevel()));
         EXPECT_NE(after.inode, before_.inode) << "written in place, not replaced whole";
         break;
     case Outcome::WrittenInPlace:
-        EXPECT_EQ(child.exitCode, kSaved) << child.message;
+        EXPECT_EQ(child.exit_code, kSaved) << child.message;
         EXPECT_EQ(ReadBytes(Map()), RecordOf(SavedLevel()));
         EXPECT_EQ(after.inode, before_.inode) << "replaced by another file";
         break;
@@ -213,7 +213,7 @@ TEST_F(ProtectedMapTest, NewMapInAFolderThatTakesNoNewFileIsRefused) {
     ::chmod(Maps().c_str(), 0755);
 
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, kFailed);
+    EXPECT_EQ(child.exit_code, kFailed);
     EXPECT_EQ(child.message, "Permission denied");
     EXPECT_EQ(ListFolder(Maps()), std::set<std::string>{});
 }
@@ -237,7 +237,7 @@ TEST_F(ProtectedMapTest, LinkToAMapInAFolderThatTakesNoNewFile) {
     ::chmod(Maps().c_str(), 0755);
 
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, kSaved) << child.message;
+    EXPECT_EQ(child.exit_code, kSaved) << child.message;
     EXPECT_EQ(ReadBytes(Map()), RecordOf(SavedLevel()));
     EXPECT_EQ(StatusOf(Map()).inode, before.inode);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
@@ -261,13 +261,13 @@ protected:
             return body(message);
         });
         ASSERT_TRUE(child.started);
-        ASSERT_FALSE(child.timedOut);
+        ASSERT_FALSE(child.timed_out);
         ASSERT_TRUE(child.exited) << "the child died from a signal";
-        if (child.exitCode == kNoPrivateMounts) {
+        if (child.exit_code == kNoPrivateMounts) {
             GTEST_SKIP() << "this machine gives the tests no mounts of their own: "
                          << child.message;
         }
-        EXPECT_EQ(child.exitCode, 0) << child.message;
+        EXPECT_EQ(child.exit_code, 0) << child.message;
     }
 };
 

@@ -272,9 +272,9 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
         },
         std::chrono::seconds(10));
 
-    ASSERT_FALSE(child.timedOut) << "the read waited on " << path;
+    ASSERT_FALSE(child.timed_out) << "the read waited on " << path;
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.exitCode, 0) << "not refused, or the level changed";
+    EXPECT_EQ(child.exit_code, 0) << "not refused, or the level changed";
     EXPECT_EQ(child.message, GetParam().reason);
     const std::vector<std::uint8_t>& waiting = GetParam().waiting;
     if (!waiting.empty()) {

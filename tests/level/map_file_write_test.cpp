@@ -211,9 +211,9 @@ TEST_F(MapFileWriteTest, DiskFillingUpMidWriteKeepsTheOldMap) {
     });
 
     ASSERT_TRUE(child.started);
-    ASSERT_FALSE(child.timedOut);
+    ASSERT_FALSE(child.timed_out);
     ASSERT_TRUE(child.exited) << "the child died from a signal";
-    EXPECT_EQ(child.exitCode, kFailed) << child.message;
+    EXPECT_EQ(child.exit_code, kFailed) << child.message;
     EXPECT_EQ(child.message, "File too large");
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(ListFolder(Folder()), std::set<std::string>{"level.map"});

@@ -95,13 +95,13 @@ protected:
         return WriteMapAt(Folder() / name, level, size);
     }
 
-    // Runs kubrel-map with these arguments. beforeExec runs in the child just
+    // Runs kubrel-map with these arguments. before_exec runs in the child just
     // before the program starts (only async-signal-safe calls belong there).
     RunResult Run(std::vector<std::string> args,
-                  const std::function<void()>& beforeExec = {}) const {
+                  const std::function<void()>& before_exec = {}) const {
         const std::string outPath = (Folder() / ".output" / "stdout").string();
         const std::string errPath = (Folder() / ".output" / "stderr").string();
-        // Opened here, before beforeExec may drop to another user.
+        // Opened here, before before_exec may drop to another user.
         const test_support::Executable program(KUBREL_MAP_PROGRAM);
         if (!program.Opened()) {
             ADD_FAILURE() << "cannot open " << program.Path() << ": " << std::strerror(errno);
@@ -121,8 +121,8 @@ protected:
                     ::chdir(Folder().c_str()) != 0) {
                     return 126;
                 }
-                if (beforeExec) {
-                    beforeExec();
+                if (before_exec) {
+                    before_exec();
                 }
                 program.Exec(argv.data(), envp.data());
                 return 127;
@@ -133,7 +133,7 @@ protected:
             ADD_FAILURE() << "cannot start " << KUBREL_MAP_PROGRAM << ": " << std::strerror(errno);
             return result;
         }
-        result.status = child.exited ? child.exitCode : -1;
+        result.status = child.exited ? child.exit_code : -1;
         result.out = ReadText(outPath);
         result.err = ReadText(errPath);
         return result;

@@ -21,10 +21,10 @@
 namespace test_support {
 
 struct ChildOutcome {
-    bool started = false;  // the pipe and the fork worked
-    bool timedOut = false; // killed for running too long
-    bool exited = false;   // ended through exit (not a signal)
-    int exitCode = -1;
+    bool started = false;   // the pipe and the fork worked
+    bool timed_out = false; // killed for running too long
+    bool exited = false;    // ended through exit (not a signal)
+    int exit_code = -1;
     std::string message; // what the child handed back
 };
 
@@ -85,7 +85,7 @@ inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Chil
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            outcome.timedOut = true;
+            outcome.timed_out = true;
             ::kill(pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
@@ -94,7 +94,7 @@ inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Chil
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     outcome.exited = WIFEXITED(status);
-    outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
+    outcome.exit_code = outcome.exited ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace detail
