@@ -27,9 +27,23 @@ private slots:
     void exposeRedrawsOnlyWhenItReachesTheCanvas();
 
 private:
+    // Places the end and then the start on tile (2, 2), and moves the start to
+    // (6, 6): the tile is drawn again, without the end's picture.
+    void WipeTheEndMarker();
     MapCanvas* Canvas() const { return shown_->form->Canvas(); }
     Level& CurrentLevel() const { return shown_->form->CurrentLevel(); }
 };
+
+void TestForm1Canvas::WipeTheEndMarker() {
+    Form1& form = *shown_->form;
+    form.comEnd_Click();
+    form.PicMap_MouseUp(1, 0, 40, 40);
+    form.comStart_Click();
+    form.PicMap_MouseUp(1, 0, 40, 40);
+    form.comStart_Click();
+    form.PicMap_MouseUp(1, 0, 100, 100);
+    QApplication::processEvents();
+}
 
 void TestForm1Canvas::widgetShowsTheDrawnImageWithoutACopy() {
     const QImage shown = Canvas()->Image();
@@ -115,13 +129,7 @@ void TestForm1Canvas::releaseOutsideEndsPlacing() {
 // repaint that shows this drawing must not bring it back.
 void TestForm1Canvas::showingAHandlersDrawingDoesNotRedraw() {
     Form1& form = *shown_->form;
-    form.comEnd_Click();
-    form.PicMap_MouseUp(1, 0, 40, 40);
-    form.comStart_Click();
-    form.PicMap_MouseUp(1, 0, 40, 40);
-    form.comStart_Click();
-    form.PicMap_MouseUp(1, 0, 100, 100);
-    QApplication::processEvents();
+    WipeTheEndMarker();
     QVERIFY2(shown_->TileIs(2, 2, kBlack), "the end marker stays wiped");
     QCOMPARE(CurrentLevel().EndX, 2);
     // Nor does the focus coming to the canvas, or leaving it, as a click does.
@@ -168,13 +176,7 @@ void TestForm1Canvas::exposeRedrawsOnlyWhenItReachesTheCanvas() {
     QFETCH(QRect, exposed);
     QFETCH(bool, redraws);
     Form1& form = *shown_->form;
-    form.comEnd_Click();
-    form.PicMap_MouseUp(1, 0, 40, 40);
-    form.comStart_Click();
-    form.PicMap_MouseUp(1, 0, 40, 40);
-    form.comStart_Click();
-    form.PicMap_MouseUp(1, 0, 100, 100);
-    QApplication::processEvents();
+    WipeTheEndMarker();
     QVERIFY(shown_->TileIs(2, 2, kBlack));
 
     QExposeEvent expose{QRegion(exposed)};

@@ -19,6 +19,16 @@ using namespace kubrel;
 namespace maptool_test {
 namespace {
 
+// The file-size limit (RLIMIT_FSIZE) that the size tests run kubrel-map under,
+// set in its child before the program starts: far below the PNG of a map at
+// --scale=4, and a write beyond it fails with EFBIG rather than a signal.
+constexpr rlim_t kSizeLimit = 1024;
+void LimitFileSize() {
+    const rlimit limit{kSizeLimit, kSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+}
+
 // The start on the board's last tile, the end placed but off the board.
 Level EndOffBoard() {
     Level level = MarkedLevel();
@@ -127,19 +137,14 @@ TEST_F(MapRender, NamesThePngAndTheReasonWhenItsFolderIsMissing) {
 // whole and leave no temporary file. The limit also binds the program's own
 // standard error, a file here, so it leaves room for the message.
 TEST_F(MapRender, LeavesNoPartialPngWhenTheWriteFailsHalfway) {
-    constexpr rlim_t kLimit = 1024;
     const std::string map = WriteMap("level.map", MarkedLevel());
     ASSERT_EQ(Run({"render", map, "full.png", "--scale=4"}).status, 0);
-    ASSERT_GT(fs::file_size(PathOf("full.png")), 2 * kLimit) << "the limit must cut the PNG";
+    ASSERT_GT(fs::file_size(PathOf("full.png")), 2 * kSizeLimit) << "the limit must cut the PNG";
     fs::remove(PathOf("full.png"));
     const std::string png = PathOf("level.png");
     WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
 
-    const RunResult result = Run({"render", map, png, "--scale=4"}, [] {
-        const rlimit limit{kLimit, kLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, SIG_DFL);
-    });
+    const RunResult result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
@@ -150,17 +155,12 @@ TEST_F(MapRender, LeavesNoPartialPngWhenTheWriteFailsHalfway) {
 // A PNG with a second hard link is rewritten in place: under the same limit it
 // is refused before a byte is written, and both names keep the old PNG.
 TEST_F(MapRender, KeepsAHardLinkedPngWholeUnderTheSizeLimit) {
-    constexpr rlim_t kLimit = 1024;
     const std::string map = WriteMap("level.map", MarkedLevel());
     const std::string png = PathOf("level.png");
     WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
     fs::create_hard_link(png, PathOf("other.png"));
 
-    const RunResult result = Run({"render", map, png, "--scale=4"}, [] {
-        const rlimit limit{kLimit, kLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, SIG_DFL);
-    });
+    const RunResult result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
