@@ -135,11 +135,11 @@ void Form1::CreateColorFrame() {
     Frame1->setGeometry(272, 8, 169, 161);
 
     opt_color_group_ = new QButtonGroup(this);
-    auto* optionStyle = new OptionStyle;
-    optionStyle->setParent(this); // goes after the options, which are gone with Frame1
+    auto* option_style = new OptionStyle;
+    option_style->setParent(this); // goes after the options, which are gone with Frame1
     for (int i = 0; i < kColorCount; ++i) {
         auto* option = new QRadioButton(Latin1(OptionCaption(i)), Frame1);
-        option->setStyle(optionStyle);
+        option->setStyle(option_style);
         option->setObjectName(QStringLiteral("optColor(%1)").arg(i));
         option->setGeometry(8, 24 + 16 * i, 81, 17);
         opt_color_group_->addButton(option, i);

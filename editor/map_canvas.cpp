@@ -148,10 +148,10 @@ void MapCanvas::EndPressesForBox() {
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
-    const bool onRequest = !system_repaint_ && (event->region() - shown_on_request_).isEmpty();
+    const bool on_request = !system_repaint_ && (event->region() - shown_on_request_).isEmpty();
     shown_on_request_ = QRegion();
     system_repaint_ = false;
-    if (!onRequest) {
+    if (!on_request) {
         emit RepaintNeeded();
         // The whole level was drawn again: show all of it, not just what was exposed.
         image_.TakeDirtyRect();
