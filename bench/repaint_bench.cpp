@@ -60,7 +60,7 @@ private:
     long long fullRedraws_ = 0;
 };
 
-void FillTile(CanvasImage& image, int tile, Rgb color) {
+void FillTile(DrawSurface& image, int tile, Rgb color) {
     const auto x = static_cast<float>(kTileSize * (tile % kMapSize));
     const auto y = static_cast<float>(kTileSize * (tile / kMapSize));
     image.FillBox(x, y, x + kLast, y + kLast, color);

@@ -190,6 +190,15 @@ PixelRect CanvasImage::TakeDirtyRect() {
     return std::exchange(drawn_, Extent{}).Rect();
 }
 
+PixelRect CanvasImage::LastDrawn() const {
+    return last_.Rect();
+}
+
+void CanvasImage::Drawn(const Extent& extent) {
+    last_ = extent;
+    drawn_.Add(extent);
+}
+
 // Sets one pixel if it lies on the canvas and widens extent to hold it.
 void CanvasImage::Plot(long long x, long long y, std::uint32_t pixel, Extent& extent) {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
@@ -210,12 +219,12 @@ void CanvasImage::FillBox(float x1, float y1, float x2, float y2, Rgb color) {
         across = PixelSpan(x1, x2);
         down = PixelSpan(y1, y2);
     } else if (!ClipBox(x1, y1, x2, y2, across, down)) {
-        return;
+        return NothingDrawn();
     }
     const PixelRect box{across.first, down.first, across.second - across.first + 1,
                         down.second - down.first + 1};
     FillRows(pixels_.data(), box, Pack(color));
-    drawn_.Add({across.first, down.first, across.second, down.second});
+    Drawn({across.first, down.first, across.second, down.second});
 }
 
 // The line is traced along its major axis from the end with the smaller major
@@ -234,11 +243,11 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         by = static_cast<long long>(y2);
     } else {
         if (AnyNan({x1, y1, x2, y2})) {
-            return;
+            return NothingDrawn();
         }
         Segment s{PixelOf(x1), PixelOf(y1), PixelOf(x2), PixelOf(y2)};
         if (!ClipSegment(s, kLineLow, kLineHigh)) {
-            return;
+            return NothingDrawn();
         }
         ax = std::llround(s.x1);
         ay = std::llround(s.y1);
@@ -261,7 +270,7 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
     const long long first = std::max(0LL, -ax);
     const long long last = std::min(major, limit - ax);
     if (first > last) {
-        return;
+        return NothingDrawn();
     }
     const std::uint32_t pixel = Pack(color);
     const long long mFirst =
@@ -281,7 +290,7 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         const auto hi = static_cast<int>(std::max(mFirst, mLast));
         const auto from = static_cast<int>(ax + first);
         const auto to = static_cast<int>(ax + last);
-        drawn_.Add(xMajor ? Extent{from, lo, to, hi} : Extent{lo, from, hi, to});
+        Drawn(xMajor ? Extent{from, lo, to, hi} : Extent{lo, from, hi, to});
         return;
     }
     Extent extent;
@@ -289,20 +298,20 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         const long long m = ay + step * offset;
         xMajor ? Plot(ax + k, m, pixel, extent) : Plot(m, ax + k, pixel, extent);
     });
-    drawn_.Add(extent);
+    Drawn(extent);
 }
 
 // The midpoint circle algorithm, traced over one octant and mirrored eight ways
 // about the centre pixel.
 void CanvasImage::DrawCircle(float cx, float cy, float radius, Rgb color) {
     if (AnyNan({cx, cy, radius}) || radius < 0 || radius > kMaxRadius) {
-        return;
+        return NothingDrawn();
     }
     const auto r = static_cast<long long>(std::floor(double{radius} + 0.5));
     const long long x0 = ToPixel(cx);
     const long long y0 = ToPixel(cy);
     if (x0 + r < 0 || x0 - r >= kWidth || y0 + r < 0 || y0 - r >= kHeight) {
-        return;
+        return NothingDrawn();
     }
     const std::uint32_t pixel = Pack(color);
     if (x0 - r >= 0 && x0 + r < kWidth && y0 - r >= 0 && y0 + r < kHeight) {
@@ -311,13 +320,13 @@ void CanvasImage::DrawCircle(float cx, float cy, float radius, Rgb color) {
         TraceCircle(x0, y0, r, [&](long long x, long long y) {
             Set(static_cast<int>(x), static_cast<int>(y), pixel);
         });
-        drawn_.Add({static_cast<int>(x0 - r), static_cast<int>(y0 - r), static_cast<int>(x0 + r),
-                    static_cast<int>(y0 + r)});
+        Drawn({static_cast<int>(x0 - r), static_cast<int>(y0 - r), static_cast<int>(x0 + r),
+               static_cast<int>(y0 + r)});
         return;
     }
     Extent extent;
     TraceCircle(x0, y0, r, [&](long long x, long long y) { Plot(x, y, pixel, extent); });
-    drawn_.Add(extent);
+    Drawn(extent);
 }
 
 } // namespace kubrel

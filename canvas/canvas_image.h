@@ -18,7 +18,8 @@ namespace kubrel {
 // radius is rounded to the nearest whole pixel. NaN coordinates draw nothing.
 //
 // The image also keeps the rectangle of pixels drawn since TakeDirtyRect was
-// last called, so that the window repaints only that part.
+// last called, so that the window repaints only that part, and the rectangle
+// the last drawing covered.
 class CanvasImage final : public DrawSurface {
 public:
     static constexpr int kWidth = 256;
@@ -40,6 +41,10 @@ public:
 
     // The pixels drawn since the last call (empty when none); starts afresh.
     PixelRect TakeDirtyRect();
+
+    // The smallest rectangle holding the pixels the last drawing set (empty
+    // when it set none).
+    PixelRect LastDrawn() const;
 
     static constexpr std::uint32_t Pack(Rgb c) {
         return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
@@ -73,6 +78,9 @@ private:
     };
 
     void Plot(long long x, long long y, std::uint32_t pixel, Extent& extent);
+    // A drawing set the pixels of extent; or none.
+    void Drawn(const Extent& extent);
+    void NothingDrawn() { last_ = Extent{}; }
     // Sets pixel (x, y), which the caller has made sure lies on the canvas.
     void Set(int x, int y, std::uint32_t pixel) {
         pixels_[static_cast<std::size_t>(y * kWidth + x)] = pixel;
@@ -82,6 +90,7 @@ private:
     // tile's row of 64 bytes is one line, stored without a split.
     alignas(64) std::array<std::uint32_t, kWidth * kHeight> pixels_;
     Extent drawn_; // since TakeDirtyRect
+    Extent last_;  // by the last drawing
 };
 
 } // namespace kubrel

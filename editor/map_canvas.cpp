@@ -47,11 +47,6 @@ QRect DrawingArea() {
     return {MapCanvas::kBorder, MapCanvas::kBorder, CanvasImage::kWidth, CanvasImage::kHeight};
 }
 
-// The first device pixel, on one axis, whose centre lies in widget pixel p.
-int FirstDevicePixel(int p, qreal ratio) {
-    return static_cast<int>(std::ceil(p * ratio - 0.5));
-}
-
 } // namespace
 
 MapCanvas::MapCanvas(QWidget* parent)
@@ -70,12 +65,24 @@ QImage MapCanvas::Image() const {
     return shown_;
 }
 
+DrawSurface& MapCanvas::Surface() {
+    if (device_) {
+        return *device_;
+    }
+    return image_;
+}
+
 void MapCanvas::ShowChanges() {
     const PixelRect changed = image_.TakeDirtyRect();
     if (changed.Empty()) {
         return;
     }
-    const QRect area(changed.x + kBorder, changed.y + kBorder, changed.width, changed.height);
+    QRect area(changed.x + kBorder, changed.y + kBorder, changed.width, changed.height);
+    if (device_) {
+        // A ring drawn anew may reach two device pixels past the canvas
+        // pixels it stands for.
+        area = area.adjusted(-2, -2, 2, 2) & rect();
+    }
     shown_on_request_ += area;
     update(area);
 }
@@ -148,6 +155,7 @@ void MapCanvas::EndPressesForBox() {
 }
 
 void MapCanvas::paintEvent(QPaintEvent* event) {
+    FollowDensity();
     const bool on_request = !system_repaint_ && (event->region() - shown_on_request_).isEmpty();
     shown_on_request_ = QRegion();
     system_repaint_ = false;
@@ -170,50 +178,46 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     if (!DrawingArea().contains(event->rect())) {
         painter.fillRect(rect(), palette().color(QPalette::Shadow));
     }
-    // Scaling for a high-density screen samples the nearest pixel: tiles stay
-    // sharp. At a whole scale each pixel is a square of device pixels and a
-    // part of the image can be shown alone; at a fractional one, showing a part
-    // would map pixels to device pixels by that part's own rounding, so the
-    // whole image is drawn, clipped to the event's region.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const qreal ratio = devicePixelRatioF();
-    if (ratio != std::floor(ratio)) {
-        ShowScaled(painter, ratio);
+    // At a whole density each pixel is a square of device pixels, sampled
+    // without smoothing, and a part of the image can be shown alone.
+    if (device_) {
+        ShowDevicePicture(painter);
         return;
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect target = event->rect() & DrawingArea();
     if (!target.isEmpty()) {
         painter.drawImage(target, shown_, target.translated(-kBorder, -kBorder));
     }
 }
 
-// At a fractional scale Qt's own scaling rounds the target's edges and steps
-// through the source by its own rule, which neither matches the border fill
-// nor tells where a pointer lands. Here each device pixel shows the canvas
-// pixel under its centre, the rule CanvasPosition follows too; the enlarged
-// image is then shown unscaled, its device pixels on the screen's.
-void MapCanvas::ShowScaled(QPainter& painter, qreal ratio) {
-    const int first = FirstDevicePixel(kBorder, ratio);
-    const int side = FirstDevicePixel(kBorder + CanvasImage::kWidth, ratio) - first;
-    if (scaled_.width() != side || scaled_.devicePixelRatio() != ratio) {
-        scaled_ = QImage(side, side, QImage::Format_RGB32);
-        scaled_.setDevicePixelRatio(ratio);
-        source_of_.resize(static_cast<std::size_t>(side));
-        for (int d = 0; d < side; ++d) {
-            source_of_[static_cast<std::size_t>(d)] =
-                static_cast<int>(std::floor((first + d + 0.5) / ratio)) - kBorder;
-        }
+// The device picture for the screen's density, made anew when it changes
+// (the window moved to another screen, or the desktop's scale changed), and
+// then drawn from the level: the markers are drawn again at that density.
+void MapCanvas::FollowDensity() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::floor(ratio)) {
+        device_shown_ = QImage();
+        device_.reset();
+        return;
     }
-    const auto* pixels = reinterpret_cast<const QRgb*>(shown_.constBits());
-    const qsizetype stride = shown_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    for (int dy = 0; dy < side; ++dy) {
-        const QRgb* source = pixels + source_of_[static_cast<std::size_t>(dy)] * stride;
-        auto* target = reinterpret_cast<QRgb*>(scaled_.scanLine(dy));
-        for (int dx = 0; dx < side; ++dx) {
-            target[dx] = source[source_of_[static_cast<std::size_t>(dx)]];
-        }
+    if (device_ && device_->Ratio() == ratio) {
+        return;
     }
-    painter.drawImage(QPointF(first / ratio, first / ratio), scaled_);
+    device_ = std::make_unique<DevicePicture>(image_, ratio, kBorder);
+    device_shown_ = QImage(reinterpret_cast<const uchar*>(device_->Bits()), device_->Side(),
+                           device_->Side(), device_->BytesPerLine(), QImage::Format_RGB32);
+    device_shown_.setDevicePixelRatio(ratio);
+    system_repaint_ = true;
+}
+
+// Its device pixels go onto the screen's one for one: Qt's own scaling would
+// round the target's edges and step through the source by its own rule. The
+// whole picture is drawn, clipped to the event's region, as a part alone
+// would be placed by that part's own rounding.
+void MapCanvas::ShowDevicePicture(QPainter& painter) {
+    const qreal at = device_->Offset() / device_->Ratio();
+    painter.drawImage(QPointF(at, at), device_shown_);
 }
 
 // The device pixel under the pointer names the canvas pixel: the one whose

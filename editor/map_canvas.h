@@ -1,12 +1,13 @@
 #pragma once
 
 #include "canvas_image.h"
+#include "device_picture.h"
 
 #include <QExposeEvent>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
-#include <vector>
+#include <memory>
 
 class QPainter;
 
@@ -31,6 +32,11 @@ namespace kubrel {
 // showing, uncovering, a change of screen) first emits RepaintNeeded, whose
 // handler redraws the whole level into the image, and then shows all of it. An
 // uncovering of the window that does not reach the canvas repaints nothing here.
+//
+// On a screen of whole density each pixel of the image shows as a square of
+// device pixels. On one of fractional density the canvas shows a DevicePicture,
+// which follows every drawing into the image and draws the markers anew at the
+// screen's density.
 class MapCanvas : public QWidget {
     Q_OBJECT
 
@@ -39,8 +45,11 @@ public:
 
     explicit MapCanvas(QWidget* parent = nullptr);
 
-    CanvasImage& Surface() { return image_; }
-    const CanvasImage& Surface() const { return image_; }
+    // What the handlers draw into: the image, and at a fractional density the
+    // device picture with it.
+    DrawSurface& Surface();
+    // The canvas's pixels, at any density.
+    const CanvasImage& Pixels() const { return image_; }
 
     // Repaints on screen the pixels drawn into the image since the last call.
     void ShowChanges();
@@ -69,15 +78,16 @@ private:
     void WatchWindow();
     void WindowExposed(const QExposeEvent& event);
     void EndPressesForBox();
-    void ShowScaled(QPainter& painter, qreal ratio);
+    void FollowDensity();
+    void ShowDevicePicture(QPainter& painter);
     QPointF CanvasPosition(const QPointF& widgetPosition) const;
 
     CanvasImage image_;
-    QImage shown_;  // image_'s pixels as the painter takes them, made once: no copy, no allocation
-    QImage scaled_; // at a fractional scale: the image, one pixel per device pixel
-    std::vector<int> source_of_; // for each of its rows and columns, the image's
-    QRegion shown_on_request_;   // widget pixels ShowChanges asked to repaint
-    bool system_repaint_ = true; // the next paint must redraw the whole level
+    QImage shown_; // image_'s pixels as the painter takes them, made once: no copy, no allocation
+    std::unique_ptr<DevicePicture> device_; // at a fractional density only
+    QImage device_shown_;                   // device_'s pixels, without a copy
+    QRegion shown_on_request_;              // widget pixels ShowChanges asked to repaint
+    bool system_repaint_ = true;            // the next paint must redraw the whole level
     QObject* watched_window_ = nullptr;
     // Buttons pressed on the canvas and held; buttons whose press a box ended
     // (their release was reported then) and that are still held.

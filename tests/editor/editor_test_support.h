@@ -45,7 +45,7 @@ struct ShownForm {
         QApplication::processEvents();
     }
 
-    const CanvasImage& Image() const { return form->Canvas()->Surface(); }
+    const CanvasImage& Image() const { return form->Canvas()->Pixels(); }
     Rgb PixelAt(int x, int y) const { return Image().PixelAt(x, y); }
 
     // True when every pixel of tile (tx, ty) has the colour.

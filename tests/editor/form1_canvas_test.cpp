@@ -49,7 +49,7 @@ void TestForm1Canvas::widgetShowsTheDrawnImageWithoutACopy() {
     const QImage shown = Canvas()->Image();
     QCOMPARE(shown.size(), QSize(256, 256));
     QCOMPARE(static_cast<const void*>(shown.constBits()),
-             static_cast<const void*>(Canvas()->Surface().Bits()));
+             static_cast<const void*>(Canvas()->Pixels().Bits()));
 }
 
 void TestForm1Canvas::leftDragPaintsTheTilesUnderThePointer() {

@@ -1,9 +1,10 @@
 // The window at the scale factor that QT_SCALE_FACTOR sets, as a desktop of a
 // high-density screen sets it: the board and its frame are the picture of
-// scale 1 enlarged, a pointer on a device pixel names the tile drawn there, and
-// every caption fits inside its control.
+// scale 1 enlarged, the markers with even strokes, a pointer on a device pixel
+// names the tile drawn there, and every caption fits inside its control.
 
 #include "editor_test_support.h"
+#include "marker_strokes.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -23,6 +24,7 @@ private slots:
     void cleanupTestCase() { delete shown_; }
 
     void boardAndFrameAreTheScaleOnePictureEnlarged();
+    void markersHaveEvenStrokes();
     void pointerNamesTheTileDrawnUnderIt();
     void captionsFitTheirControls();
 
@@ -35,11 +37,32 @@ private:
     int WidgetPixel(int d) const {
         return std::min(static_cast<int>(std::floor((d + 0.5) / ratio_)), 257);
     }
+    // The first device pixel of tile t, on one axis, and the tile's device pixels.
+    int TileStart(int t) const {
+        int d = 0;
+        while (WidgetPixel(d) < MapCanvas::kBorder + 16 * t) {
+            ++d;
+        }
+        return d;
+    }
+    test_support::TilePixels TilePixels(int tx, int ty) const {
+        return [this, tx, ty](int dx, int dy) {
+            const QColor c = device_.pixelColor(TileStart(tx) + dx, TileStart(ty) + dy);
+            return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                       static_cast<std::uint8_t>(c.blue())};
+        };
+    }
+    // Whether widget pixel (x, y) lies in the tile of a marker.
+    bool OnMarker(int x, int y) const;
+    bool Fractional() const { return ratio_ != std::floor(ratio_); }
 
     ShownForm* shown_ = nullptr;
     qreal ratio_ = 1;
     QImage device_;
 };
+
+constexpr std::pair<std::uint8_t, std::uint8_t> kStart{3, 4};
+constexpr std::pair<std::uint8_t, std::uint8_t> kEnd{10, 12};
 
 // Every tile a colour of its own neighbours do not have, and both markers.
 void TestForm1Scale::initTestCase() {
@@ -50,10 +73,10 @@ void TestForm1Scale::initTestCase() {
             level.Map(x, y) = static_cast<std::uint8_t>((x + 2 * y) % 8);
         }
     }
-    level.StartX = 3;
-    level.StartY = 4;
-    level.EndX = 10;
-    level.EndY = 12;
+    level.StartX = kStart.first;
+    level.StartY = kStart.second;
+    level.EndX = kEnd.first;
+    level.EndY = kEnd.second;
     shown_->form->comRedraw_Click();
     ratio_ = Canvas()->devicePixelRatioF();
     qInfo() << "scale factor" << ratio_;
@@ -66,18 +89,29 @@ QColor TestForm1Scale::ScaleOnePixel(int x, int y) const {
     if (x == 0 || y == 0 || x == last || y == last) {
         return Canvas()->palette().color(QPalette::Shadow);
     }
-    const Rgb c = Canvas()->Surface().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
+    const Rgb c = Canvas()->Pixels().PixelAt(x - MapCanvas::kBorder, y - MapCanvas::kBorder);
     return QColor(c.r, c.g, c.b);
+}
+
+bool TestForm1Scale::OnMarker(int x, int y) const {
+    const auto tile = [](int p) { return (p - MapCanvas::kBorder) / 16; };
+    const bool inside = x >= MapCanvas::kBorder && y >= MapCanvas::kBorder;
+    const std::pair at{tile(x), tile(y)};
+    return inside && (at == std::pair<int, int>(kStart) || at == std::pair<int, int>(kEnd));
 }
 
 // Each device pixel shows the scale-1 pixel under its centre: at a whole
 // factor exactly the nearest-neighbour enlargement, frame included; at a
-// fractional one every tile one colour and the frame whole on four sides.
+// fractional one every tile one colour and the frame whole on four sides. The
+// markers' tiles there are drawn anew at the screen's density (below).
 void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
     int wrong = 0;
     QString first;
     for (int dy = 0; dy < device_.height(); ++dy) {
         for (int dx = 0; dx < device_.width(); ++dx) {
+            if (Fractional() && OnMarker(WidgetPixel(dx), WidgetPixel(dy))) {
+                continue;
+            }
             const QColor want = ScaleOnePixel(WidgetPixel(dx), WidgetPixel(dy));
             const QColor got = device_.pixelColor(dx, dy);
             if (got.rgb() != want.rgb() && wrong++ == 0) {
@@ -89,6 +123,19 @@ void TestForm1Scale::boardAndFrameAreTheScaleOnePictureEnlarged() {
         }
     }
     QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ; %2").arg(wrong).arg(first)));
+}
+
+// Each stroke is as wide all along, each ring on all four sides, about as
+// wide as the factor makes one pixel.
+void TestForm1Scale::markersHaveEvenStrokes() {
+    const int start_side = TileStart(kStart.first + 1) - TileStart(kStart.first);
+    const int end_side = TileStart(kEnd.first + 1) - TileStart(kEnd.first);
+    const std::string start = test_support::UnevenStartMarker(
+        TilePixels(kStart.first, kStart.second), start_side, ratio_);
+    QVERIFY2(start.empty(), start.c_str());
+    const std::string end =
+        test_support::UnevenEndMarker(TilePixels(kEnd.first, kEnd.second), end_side, ratio_);
+    QVERIFY2(end.empty(), end.c_str());
 }
 
 // Along the diagonal, device pixel by device pixel, crossing every tile's edge
