@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "kubrel_config.h"
+#include "window_frame.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace kubrel {
 namespace {
@@ -134,10 +136,10 @@ int main(int argc, char* argv[]) {
     // entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(KUBREL_APP_ID));
 
-    Form1 window;
-    window.winId(); // makes the native window, whose first frame is watched
-    QWindow* native = window.windowHandle();
+    const std::unique_ptr<QWidget> window = MakeTopLevel(std::make_unique<Form1>());
+    window->winId(); // makes the native window, whose first frame is watched
+    QWindow* native = window->windowHandle();
     native->installEventFilter(new IconAfterFirstFrame(native));
-    window.show();
+    window->show();
     return QApplication::exec();
 }

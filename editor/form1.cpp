@@ -5,6 +5,7 @@
 #include "canvas_drawing.h"
 #include "level_names.h"
 #include "map_canvas.h"
+#include "one_size_window.h"
 #include "pointer_editing.h"
 #include "qt_ui_services.h"
 #include "swatch_box.h"
@@ -12,31 +13,14 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QWindow>
 #include <string_view>
 
 namespace kubrel {
 
 namespace {
-
-constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-// Whether the window is on Qt's own Wayland platform (not XWayland), where Qt
-// draws the title bar, with a maximise and a minimise button whatever the
-// window's flags, and the compositor holds the window to the sizes it asks for.
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-// How long a window that lost the focus may go without being shown on any
-// screen before it counts as minimised; Qt counts a window unexposed after a
-// tenth of a second without the compositor's frame callback.
-constexpr int kMinimisedAfterMs = 500;
 
 constexpr int kClientWidth = 446;
 constexpr int kClientHeight = 335;
@@ -107,14 +91,7 @@ void Form1::CreateControls() {
     setWindowTitle(ApplicationCaption());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    if (OnWayland()) {
-        // A Wayland compositor ends the program when a maximised window
-        // answers with another size than the one it configured, so there the
-        // window takes any larger size for the moment (the controls keep their
-        // places, the background fills the rest) and changeEvent puts it back.
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    KeepOneSize(*this, {kClientWidth, kClientHeight});
 
     PicMap = new MapCanvas(this);
     PicMap->setObjectName(QStringLiteral("PicMap"));
@@ -237,48 +214,6 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->ignore();
     } else {
         event->accept();
-    }
-}
-
-// The window has one size. A window manager or compositor that maximises it or
-// makes it fill the screen anyway (weston does both, by its key bindings, to
-// windows that announce one size) is asked at once to put it back.
-void Form1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && OnWayland()) {
-        WatchForMinimise();
-    }
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kLarger)) {
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() & ~kLarger); }, Qt::QueuedConnection);
-    }
-}
-
-// Wayland has no way back from a minimise for the program, nor on a desktop
-// without a task bar for the user, and Qt does not report it: the window only
-// loses the focus and is no longer drawn. So when it loses the focus it draws
-// itself once, and if the compositor has not shown that frame soon after, the
-// window is made anew, which a compositor shows as a new window.
-void Form1::WatchForMinimise() {
-    update();
-    QTimer::singleShot(kMinimisedAfterMs, this, [this] {
-        if (isVisible() && !windowHandle()->isExposed()) {
-            hide();
-            show();
-        }
-    });
-}
-
-// Nor does it keep a size forced on it from outside: weston's X window manager
-// sizes a window it maximises to the screen whatever its limits. On Wayland the
-// size waits until the window is back from maximised or fullscreen, as the
-// compositor holds it to the size of those states until then.
-void Form1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const bool held = OnWayland() && (windowState() & kLarger);
-    if (event->size() != QSize(kClientWidth, kClientHeight) && !held) {
-        QMetaObject::invokeMethod(
-            this, [this] { resize(kClientWidth, kClientHeight); }, Qt::QueuedConnection);
     }
 }
 

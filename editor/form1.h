@@ -55,13 +55,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Swatches;
-
-    void WatchForMinimise();
 
     void CreateControls();
     void CreateColorFrame();

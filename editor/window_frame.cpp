@@ -1,0 +1,133 @@
+#include "window_frame.h"
+
+#include "one_size_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QWindow>
+
+namespace kubrel {
+
+namespace {
+
+// The outline's width round the whole window.
+constexpr int kOutline = 1;
+
+// The strip's close button: a cross in the caption's colour, on a lighter
+// square while the pointer is over it or presses it. It takes no keyboard
+// focus, so the content's focus order stays as it is.
+class CloseButton final : public QAbstractButton {
+public:
+    explicit CloseButton(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("closeButton"));
+        setAccessibleName(QStringLiteral("Close"));
+        setToolTip(QStringLiteral("Close"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ink = palette().color(QPalette::HighlightedText);
+        if (isDown() || underMouse()) {
+            QColor shade = ink;
+            shade.setAlphaF(isDown() ? 0.45F : 0.25F);
+            painter.fillRect(rect(), shade);
+        }
+        const qreal arm = height() / 6.0;
+        const QPointF centre = QRectF(rect()).center();
+        painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+        painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+    }
+};
+
+// The strip across the top: the caption at the left, the close button at the
+// right, in the palette's colours for highlighted text.
+class TitleStrip final : public QWidget {
+public:
+    TitleStrip(const QString& caption, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("titleStrip"));
+        setBackgroundRole(QPalette::Highlight);
+        setForegroundRole(QPalette::HighlightedText);
+        setAutoFillBackground(true);
+        const int height = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        setFixedHeight(height);
+
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("caption"));
+        label->setForegroundRole(QPalette::HighlightedText);
+        auto* close = new CloseButton(this);
+        close->setFixedSize(height - 4, height - 4);
+        connect(close, &QAbstractButton::clicked, parent, &QWidget::close);
+
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 2, 2, 2);
+        layout->addWidget(label, 1);
+        layout->addWidget(close);
+    }
+
+protected:
+    // The compositor moves the window itself, for as long as the button is held.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+            window()->windowHandle()->startSystemMove();
+        }
+    }
+};
+
+} // namespace
+
+WindowFrame::WindowFrame(std::unique_ptr<QWidget> content) : content_(content.get()) {
+    setObjectName(QStringLiteral("WindowFrame"));
+    setWindowTitle(content->windowTitle());
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+
+    // The content's own focus, such as the control that holds it when the
+    // window opens, goes with it.
+    QWidget* focus = content->focusWidget();
+    content->setParent(this, Qt::Widget);
+    auto* strip = new TitleStrip(windowTitle(), this);
+    strip->setGeometry(kOutline, kOutline, content->width(), strip->height());
+    content->move(kOutline, kOutline + strip->height());
+    if (focus != nullptr) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    KeepOneSize(*this, content->size() + QSize(2 * kOutline, 2 * kOutline + strip->height()));
+    content.release(); // now owned by this frame
+}
+
+void WindowFrame::closeEvent(QCloseEvent* event) {
+    QCloseEvent handed;
+    QCoreApplication::sendEvent(content_, &handed);
+    event->setAccepted(handed.isAccepted());
+}
+
+void WindowFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor outline = palette().color(QPalette::Dark);
+    const QRect all = rect();
+    painter.fillRect(QRect(all.topLeft(), QSize(all.width(), kOutline)), outline);
+    painter.fillRect(QRect(all.bottomLeft() - QPoint(0, kOutline - 1), QSize(all.width(), kOutline)),
+                     outline);
+    painter.fillRect(QRect(all.topLeft(), QSize(kOutline, all.height())), outline);
+    painter.fillRect(QRect(all.topRight() - QPoint(kOutline - 1, 0), QSize(kOutline, all.height())),
+                     outline);
+}
+
+std::unique_ptr<QWidget> MakeTopLevel(std::unique_ptr<QWidget> content) {
+    if (OnWayland()) {
+        return std::make_unique<WindowFrame>(std::move(content));
+    }
+    return content;
+}
+
+} // namespace kubrel
