@@ -1,11 +1,13 @@
 #!/bin/sh
 # wayland_native_window_test.sh EDITOR: the editor as a Wayland client of its
-# own (QT_QPA_PLATFORM=wayland), where Qt draws the title bar with maximise and
-# minimise buttons. weston runs in its own X server (Xvfb), which gives it a
-# seat. Maximise and fullscreen, by weston's key bindings and by the title
-# bar's button, leave the editor running with its one size and the same
-# picture; a minimise brings the window back; a close asks the question, whose
-# No keeps the window and whose Yes ends the editor.
+# own (QT_QPA_PLATFORM=wayland), where it draws its own title strip in place of
+# Qt's title bar. weston runs in its own X server (Xvfb), which gives it a
+# seat. The window is its form, an outline and the strip, nothing more; the
+# strip holds the caption and a close button, and no maximise or minimise
+# button. Dragging the strip moves the window. Maximise and fullscreen, by
+# weston's key bindings, leave the editor running with its one size and the
+# same picture. The strip's close button asks the question, whose No keeps the
+# window and whose Yes ends the editor.
 # Exits 77 (skipped) only where weston, Qt's Wayland platform or the tools are
 # missing.
 set -u
@@ -28,8 +30,8 @@ on_desktop() { DISPLAY=$outer "$@"; }
 alive() { kill -0 "$editor_pid" 2>/dev/null; }
 
 # weston places a new window anywhere on its 1024 x 768 output. The board's
-# top row is 256 black pixels between two of its grey frame, 8 pixels right
-# of and below the window's inside.
+# first row inside its grey frame is 256 black pixels between two grey ones,
+# 8 pixels right of and 9 below the form's top-left corner.
 screen() { on_desktop import -window root -crop 1024x768+0+0 +repage -depth 8 "$work/screen.ppm"; }
 board() {
     python3 -c '
@@ -41,10 +43,10 @@ row = b"\x76" * 3 + b"\0" * 3 * 256 + b"\x76" * 3
 at = pixels.find(row)
 while at >= 0 and at % 3:
     at = pixels.find(row, at + 1)
-print("" if at < 0 else "%d %d" % (at // 3 % width - 8, at // 3 // width - 8))
+print("" if at < 0 else "%d %d" % (at // 3 % width - 8, at // 3 // width - 9))
 ' "$work/screen.ppm"
 }
-# X and Y of the window's inside, once the window shows.
+# X and Y of the form's top-left corner, once the window shows.
 find_window() {
     for _ in $(seq 50); do
         screen
@@ -54,13 +56,22 @@ find_window() {
     done
     return 1
 }
-# The window's inside as a picture; the pointer is kept off it.
+# The form as a picture; the pointer is kept off it.
 picture() { screen; convert "$work/screen.ppm" -crop "446x335+$X+$Y" +repage "$work/$1.png"; }
-# The size the window last answered the compositor with, title bar included.
+# The size the window last answered the compositor with.
 last_size() { sed -n 's/.*set_window_geometry(0, 0, \([0-9]*\), \([0-9]*\)).*/\1x\2/p' "$work/editor.log" | tail -1; }
 
 find_window || fail "the editor's window did not show: $(tail -3 "$work/editor.log")"
-grep -q 'set_min_size(446, 335)' "$work/editor.log" || fail "no minimum size 446x335 announced"
+grep -q 'set_title("Kubrel Viverezitor")' "$work/editor.log" || fail "the window has another title"
+
+# The window is the form, a one-pixel outline round it and the strip above it,
+# all of it the window's own surface: the size it announces as its least is
+# the size it answers with, so no title bar of Qt's adds to it.
+min_size=$(sed -n 's/.*set_min_size(\([0-9]*\), \([0-9]*\)).*/\1 \2/p' "$work/editor.log" | head -1)
+set -- $min_size
+[ "${1:-}" = 448 ] || fail "the window announced the least size '$min_size', not 448 wide"
+strip=$(($2 - 337))
+[ "$strip" -ge 16 ] && [ "$strip" -le 48 ] || fail "the title strip is $strip pixels high"
 
 # weston takes the pointer once it enters its output from outside. Paint a
 # tile, so that closing asks; then rest the pointer on the desktop.
@@ -70,17 +81,58 @@ rest() { on_desktop xdotool mousemove 1010 760 sleep 0.5; }
 rest
 picture before
 size_before=$(last_size)
-[ "$size_before" = 452x368 ] || fail "the window answered with $size_before, not 452x368"
+[ "$size_before" = "448x$2" ] || fail "the window answered with $size_before, not 448x$2"
 
-# Qt's title bar: close, maximise and minimise at the right end, 15 pixels
-# below the bar's top, which is 30 pixels above the inside.
-button() { on_desktop xdotool mousemove $((X + 449 - $1)) $((Y - 15)) sleep 0.3 click 1 sleep 0.3; }
-for request in super+shift+m super+shift+f maximise-button minimise-button; do
-    case $request in
-    maximise-button) button 40 ;;
-    minimise-button) button 63 ;;
-    *) on_desktop xdotool key "$request" ;;
-    esac
+# What the strip shows, column by column of the form's width: the caption at
+# its left end, the close button's cross at its right end, and between them
+# nothing but the strip's colour, where a maximise or a minimise button would
+# be. Prints the close button's centre on the screen.
+strip_marks() {
+    python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width = int(size.split()[0])
+x0, y0, strip = (int(v) for v in sys.argv[2:5])
+def at(x, y):
+    i = 3 * (y * width + x)
+    return pixels[i:i + 3]
+rows = range(y0 - strip, y0)
+background = at(x0 + 223, y0 - 1)
+marked = [x for x in range(x0, x0 + 446) if any(at(x, y) != background for y in rows)]
+caption = [x for x in marked if x < x0 + 223]
+cross = [x for x in marked if x >= x0 + 223]
+if not caption:
+    sys.exit("the strip shows no caption")
+if not cross or min(cross) < x0 + 446 - strip:
+    sys.exit("the strip shows marks from %d pixels left of its right end: %s" %
+             (x0 + 446 - min(cross or [x0]), "more than a close button"))
+ys = [y for y in rows for x in cross if at(x, y) != background]
+print((min(cross) + max(cross)) // 2, (min(ys) + max(ys)) // 2)
+' "$work/screen.ppm" "$X" "$Y" "$strip"
+}
+close_at=$(strip_marks 2>&1) || fail "$close_at"
+
+# A press on the strip and a drag move the window with the pointer; the form
+# is drawn as before.
+dx=$((X < 400 ? 150 : -150))
+dy=$((Y < 350 ? 80 : -80))
+on_desktop xdotool mousemove $((X + 100)) $((Y - strip / 2)) sleep 0.3 mousedown 1 sleep 0.3 \
+    mousemove_relative -- $((dx / 3)) $((dy / 3)) sleep 0.2 \
+    mousemove_relative -- $((dx / 3)) $((dy / 3)) sleep 0.2 \
+    mousemove_relative -- $((dx - 2 * (dx / 3))) $((dy - 2 * (dy / 3))) sleep 0.3 mouseup 1
+rest
+old_x=$X old_y=$Y
+find_window || fail "the drag left no window on the screen"
+[ "$X $Y" = "$((old_x + dx)) $((old_y + dy))" ] ||
+    fail "a drag of $dx, $dy moved the form from $old_x, $old_y to $X, $Y"
+picture after
+differ=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the move changed $differ pixels of the form"
+close_at=$(strip_marks 2>&1) || fail "after the move: $close_at"
+
+for request in super+shift+m super+shift+f; do
+    on_desktop xdotool key "$request"
     rest
     sleep 1.5
     alive || fail "the editor ended at $request: $(grep -m1 error "$work/editor.log")"
@@ -88,17 +140,21 @@ for request in super+shift+m super+shift+f maximise-button minimise-button; do
     find_window || fail "$request left no window on the screen"
     picture after
     differ=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
-    [ "$differ" = 0 ] || fail "$request changed $differ pixels of the window"
+    [ "$differ" = 0 ] || fail "$request changed $differ pixels of the form"
 done
 
-# A close through the title bar asks; Tab and Return answer No, Return Yes.
-close_button() { button 17; sleep 1; }
+# The strip's close button asks; Tab and Return answer No, Return Yes.
+questions() { grep -c 'set_title("Quit")' "$work/editor.log"; }
+close_button() {
+    asked=$(questions)
+    on_desktop xdotool mousemove $close_at sleep 0.3 click 1 sleep 1
+    alive || fail "the close button ended the editor without asking"
+    [ "$(questions)" -gt "$asked" ] || fail "the close button asked nothing"
+}
 close_button
-alive || fail "the close request ended the editor without asking"
 on_desktop xdotool key Tab sleep 0.2 key Return sleep 1
 alive || fail "No at the question ended the editor"
 close_button
-alive || fail "the second close request ended the editor without asking"
 on_desktop xdotool key Return
 for _ in $(seq 50); do alive || break; sleep 0.1; done
 alive && fail "Yes at the question left the editor running"
