@@ -42,8 +42,8 @@ QByteArray NamedDisplays() {
 // On a Wayland desktop the window runs on its X server (XWayland) when there is
 // one, unless the user chose a platform. There the window manager keeps the
 // window as it is made: one size, a close button and no maximise or minimise.
-// Qt's own Wayland window offers both buttons whatever the window's flags, and
-// a compositor ends the program when a window of one size answers a maximise.
+// On Qt's own Wayland platform the window draws its own title strip
+// (WindowFrame) and must itself undo a maximise that the compositor imposes.
 // Returns whether the choice was made here, to be undone once Qt has read it.
 bool ChooseX11OverWayland() {
     user_platform = qgetenv("QT_QPA_PLATFORM");

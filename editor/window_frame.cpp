@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor ink = palette().color(QPalette::HighlightedText);
+        const QColor ink = palette().color(QPalette::HighlightedText);
         if (isDown() || underMouse()) {
             QColor shade = ink;
             shade.setAlphaF(isDown() ? 0.45F : 0.25F);
@@ -51,11 +51,18 @@ protected:
 };
 
 // The strip across the top: the caption at the left, the close button at the
-// right, in the palette's colours for highlighted text.
+// right, in the palette's colours for highlighted text while the window is
+// active and in darker, quieter ones while it is not.
 class TitleStrip final : public QWidget {
 public:
     TitleStrip(const QString& caption, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("titleStrip"));
+        QPalette colours = palette();
+        colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                         colours.color(QPalette::Inactive, QPalette::Dark));
+        colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         colours.color(QPalette::Inactive, QPalette::Light));
+        setPalette(colours);
         setBackgroundRole(QPalette::Highlight);
         setForegroundRole(QPalette::HighlightedText);
         setAutoFillBackground(true);
@@ -86,23 +93,22 @@ protected:
 
 } // namespace
 
-WindowFrame::WindowFrame(std::unique_ptr<QWidget> content) : content_(content.get()) {
+WindowFrame::WindowFrame(std::unique_ptr<QWidget> content) : content_(content.release()) {
     setObjectName(QStringLiteral("WindowFrame"));
-    setWindowTitle(content->windowTitle());
+    setWindowTitle(content_->windowTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
     // The content's own focus, such as the control that holds it when the
     // window opens, goes with it.
-    QWidget* focus = content->focusWidget();
-    content->setParent(this, Qt::Widget);
+    QWidget* focus = content_->focusWidget();
+    content_->setParent(this, Qt::Widget);
     auto* strip = new TitleStrip(windowTitle(), this);
-    strip->setGeometry(kOutline, kOutline, content->width(), strip->height());
-    content->move(kOutline, kOutline + strip->height());
+    strip->setGeometry(kOutline, kOutline, content_->width(), strip->height());
+    content_->move(kOutline, kOutline + strip->height());
     if (focus != nullptr) {
         focus->setFocus(Qt::OtherFocusReason);
     }
-    KeepOneSize(*this, content->size() + QSize(2 * kOutline, 2 * kOutline + strip->height()));
-    content.release(); // now owned by this frame
+    KeepOneSize(*this, content_->size() + QSize(2 * kOutline, 2 * kOutline + strip->height()));
 }
 
 void WindowFrame::closeEvent(QCloseEvent* event) {
@@ -113,14 +119,9 @@ void WindowFrame::closeEvent(QCloseEvent* event) {
 
 void WindowFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor outline = palette().color(QPalette::Dark);
-    const QRect all = rect();
-    painter.fillRect(QRect(all.topLeft(), QSize(all.width(), kOutline)), outline);
-    painter.fillRect(QRect(all.bottomLeft() - QPoint(0, kOutline - 1), QSize(all.width(), kOutline)),
-                     outline);
-    painter.fillRect(QRect(all.topLeft(), QSize(kOutline, all.height())), outline);
-    painter.fillRect(QRect(all.topRight() - QPoint(kOutline - 1, 0), QSize(kOutline, all.height())),
-                     outline);
+    const QMargins outline(kOutline, kOutline, kOutline, kOutline);
+    painter.setClipRegion(QRegion(rect()).subtracted(rect().marginsRemoved(outline)));
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
 }
 
 std::unique_ptr<QWidget> MakeTopLevel(std::unique_ptr<QWidget> content) {
