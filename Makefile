@@ -10,7 +10,8 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 # Packages for building, testing, running and packaging the editor.
-DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev \
+DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
+        libwayland-dev libwayland-bin wayland-protocols libgtest-dev libgmock-dev \
         fonts-dejavu-core clang-format git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \

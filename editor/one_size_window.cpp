@@ -1,5 +1,7 @@
 #include "one_size_window.h"
 
+#include "wayland_size_limits.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -27,8 +29,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_.windowHandle() && event->type() == QEvent::Expose &&
+            window_.windowHandle()->isExposed() && window_.isWindow()) {
+            AnnounceOneSize(*window_.windowHandle());
+        }
         if (watched == &window_ && window_.isWindow()) {
             switch (event->type()) {
+            case QEvent::Show:
+                WatchNativeWindow();
+                break;
             case QEvent::ActivationChange:
                 if (!window_.isActiveWindow() && OnWayland()) {
                     WatchForMinimise();
@@ -48,6 +57,16 @@ protected:
     }
 
 private:
+    // Exposes go to the native window, which exists once the window is shown.
+    void WatchNativeWindow() {
+        QWindow* native = window_.windowHandle();
+        if (native != nullptr && native != watched_native_) {
+            watched_native_ = native;
+            native->installEventFilter(this);
+            connect(native, &QObject::destroyed, this, [this] { watched_native_ = nullptr; });
+        }
+    }
+
     void PutBackFromLarger() {
         if (window_.windowState() & kLarger) {
             QMetaObject::invokeMethod(
@@ -86,6 +105,7 @@ private:
 
     QWidget& window_;
     QSize size_;
+    QObject* watched_native_ = nullptr;
 };
 
 } // namespace
@@ -100,7 +120,8 @@ void KeepOneSize(QWidget& window, QSize size) {
         // A Wayland compositor ends the program when a maximised window
         // answers with another size than the one it configured, so there the
         // window takes any larger size for the moment (the controls keep their
-        // places, the background fills the rest) and is put back at once.
+        // places, the background fills the rest) and is put back at once. The
+        // compositor is told the largest size all the same (AnnounceOneSize).
         window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     window.installEventFilter(new OneSizeKeeper(window, size));

@@ -82,6 +82,10 @@ rest
 picture before
 size_before=$(last_size)
 [ "$size_before" = "448x$2" ] || fail "the window answered with $size_before, not 448x$2"
+# The compositor is told that size as the largest too: a desktop that honours
+# the limits offers no maximise.
+max_size=$(sed -n 's/.*set_max_size(\([0-9]*\), \([0-9]*\)).*/\1x\2/p' "$work/editor.log" | tail -1)
+[ "$max_size" = "$size_before" ] || fail "the window announced the largest size '$max_size', not $size_before"
 
 # What the strip shows, column by column of the form's width: the caption at
 # its left end, the close button's cross at its right end, and between them
