@@ -25,7 +25,7 @@ constexpr int kMinimisedAfterMs = 500;
 // outside.
 class OneSizeKeeper final : public QObject {
 public:
-    OneSizeKeeper(QWidget& window, QSize size) : QObject(&window), window_(window), size_(size) {}
+    explicit OneSizeKeeper(QWidget& window) : QObject(&window), window_(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -81,9 +81,9 @@ private:
     // those states until then.
     void PutBackSize(QSize size) {
         const bool held = OnWayland() && (window_.windowState() & kLarger);
-        if (size != size_ && !held) {
+        if (size != window_.minimumSize() && !held) {
             QMetaObject::invokeMethod(
-                this, [this] { window_.resize(size_); }, Qt::QueuedConnection);
+                this, [this] { window_.resize(window_.minimumSize()); }, Qt::QueuedConnection);
         }
     }
 
@@ -104,7 +104,6 @@ private:
     }
 
     QWidget& window_;
-    QSize size_;
     QObject* watched_native_ = nullptr;
 };
 
@@ -116,6 +115,11 @@ bool OnWayland() {
 
 void KeepOneSize(QWidget& window, QSize size) {
     window.setFixedSize(size);
+    AllowLargerOnWayland(window);
+    window.installEventFilter(new OneSizeKeeper(window));
+}
+
+void AllowLargerOnWayland(QWidget& window) {
     if (OnWayland()) {
         // A Wayland compositor ends the program when a maximised window
         // answers with another size than the one it configured, so there the
@@ -124,7 +128,6 @@ void KeepOneSize(QWidget& window, QSize size) {
         // compositor is told the largest size all the same (AnnounceOneSize).
         window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    window.installEventFilter(new OneSizeKeeper(window, size));
 }
 
 } // namespace kubrel

@@ -1,6 +1,7 @@
 #include "qt_ui_services.h"
 
 #include "app_info.h"
+#include "one_size_window.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -84,8 +85,30 @@ protected:
         QMessageBox::closeEvent(event);
     }
 
+    // The box is as large as its text and buttons, and fixes its size anew
+    // whenever it lays itself out. Once shown it keeps that size against a
+    // maximise, as the editor's window does. On Wayland a minimised box is
+    // hidden (see KeepOneSize), which ends it with no button pressed, as No,
+    // instead of leaving the window waiting for a box nobody sees.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!kept_) {
+            KeepOneSize(*this, size());
+            kept_ = true;
+        }
+    }
+
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (kept_ && event->type() == QEvent::LayoutRequest) {
+            AllowLargerOnWayland(*this);
+        }
+        return handled;
+    }
+
 private:
     bool closable_;
+    bool kept_ = false;
 };
 
 // Qt's file dialog reads its history, last folder and view from QtProject.conf

@@ -156,6 +156,12 @@ close_button() {
     [ "$(questions)" -gt "$asked" ] || fail "the close button asked nothing"
 }
 close_button
+# The question is a window of one size too: a maximise or fullscreen of it,
+# by weston's key bindings, leaves it answering.
+for request in super+shift+m super+shift+f; do
+    on_desktop xdotool key "$request" sleep 1.5
+    alive || fail "the editor ended at $request on the question: $(grep -m1 error "$work/editor.log")"
+done
 on_desktop xdotool key Tab sleep 0.2 key Return sleep 1
 alive || fail "No at the question ended the editor"
 close_button
