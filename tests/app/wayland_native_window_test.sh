@@ -6,7 +6,8 @@
 # strip holds the caption and a close button, and no maximise or minimise
 # button. Dragging the strip moves the window. Maximise and fullscreen, by
 # weston's key bindings, leave the editor running with its one size and the
-# same picture. The strip's close button asks the question, whose No keeps the
+# same picture; done to the question, they leave it on the screen, still
+# asking. The strip's close button asks the question, whose No keeps the
 # window and whose Yes ends the editor.
 # Exits 77 (skipped) only where weston, Qt's Wayland platform or the tools are
 # missing.
