@@ -23,8 +23,7 @@ void AnnounceOneSize(QWindow& window) {
     }
     // The window geometry, in the compositor's coordinates: Qt's device
     // pixels of the window, with any decoration Qt draws round it.
-    const QSize size =
-        platform_window->geometry().size().grownBy(platform_window->frameMargins());
+    const QSize size = platform_window->geometry().size().grownBy(platform_window->frameMargins());
     xdg_toplevel_set_min_size(toplevel, size.width(), size.height());
     xdg_toplevel_set_max_size(toplevel, size.width(), size.height());
 }
