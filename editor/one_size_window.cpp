@@ -39,7 +39,7 @@ protected:
                 WatchNativeWindow();
                 break;
             case QEvent::ActivationChange:
-                if (!window_.isActiveWindow() && OnWayland()) {
+                if (!window_.isActiveWindow() && OnWayland() && !window_.isModal()) {
                     WatchForMinimise();
                 }
                 break;
@@ -92,7 +92,8 @@ private:
     // window only loses the focus and is no longer drawn. So when it loses the
     // focus it draws itself once, and if the compositor has not shown that
     // frame soon after, the window is made anew, which a compositor shows as a
-    // new window.
+    // new window. A modal window is left as it is: hidden it would end, and Qt
+    // asks the compositor for it again when the window it blocks is clicked.
     void WatchForMinimise() {
         window_.update();
         QTimer::singleShot(kMinimisedAfterMs, this, [this] {

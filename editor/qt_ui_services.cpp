@@ -87,9 +87,7 @@ protected:
 
     // The box is as large as its text and buttons, and fixes its size anew
     // whenever it lays itself out. Once shown it keeps that size against a
-    // maximise, as the editor's window does. On Wayland a minimised box is
-    // hidden (see KeepOneSize), which ends it with no button pressed, as No,
-    // instead of leaving the window waiting for a box nobody sees.
+    // maximise, as the editor's window does.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         if (!kept_) {
