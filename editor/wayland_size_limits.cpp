@@ -13,7 +13,8 @@ namespace kubrel {
 void AnnounceOneSize(QWindow& window) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     QPlatformWindow* platform_window = window.handle();
-    if (!OnWayland() || native == nullptr || platform_window == nullptr) {
+    const bool frameless = window.flags().testFlag(Qt::FramelessWindowHint);
+    if (!OnWayland() || !frameless || native == nullptr || platform_window == nullptr) {
         return;
     }
     auto* toplevel = static_cast<xdg_toplevel*>(
@@ -21,9 +22,9 @@ void AnnounceOneSize(QWindow& window) {
     if (toplevel == nullptr) {
         return;
     }
-    // The window geometry, in the compositor's coordinates: Qt's device
-    // pixels of the window, with any decoration Qt draws round it.
-    const QSize size = platform_window->geometry().size().grownBy(platform_window->frameMargins());
+    // In the compositor's coordinates, Qt's device pixels: the window's one
+    // size, its least, whatever size a compositor holds it to for the moment.
+    const QSize size = platform_window->windowMinimumSize();
     xdg_toplevel_set_min_size(toplevel, size.width(), size.height());
     xdg_toplevel_set_max_size(toplevel, size.width(), size.height());
 }

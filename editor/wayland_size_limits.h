@@ -4,10 +4,10 @@ class QWindow;
 
 namespace kubrel {
 
-// Tells the Wayland compositor that window, a top-level window of one size,
-// can be neither smaller nor larger than it is: its xdg_toplevel's minimum and
-// maximum size are both its window geometry's size. A desktop that honours the
-// limits then offers the window no maximise.
+// Tells the Wayland compositor that window, a frameless top-level window of one
+// size, can be neither smaller nor larger than that: its xdg_toplevel's minimum
+// and maximum size are both its one size, which is its window geometry's.
+// A desktop that honours the limits then offers the window no maximise.
 //
 // Qt announces only the smallest size for such a window here: it would hold
 // the window to a largest size of its own too, and a compositor that
@@ -18,7 +18,9 @@ namespace kubrel {
 // effect with the window's next frame: announce them as it is exposed, before
 // Qt draws it.
 //
-// Does nothing off Qt's own Wayland platform, or while the window has no
+// Does nothing off Qt's own Wayland platform, for a window Qt decorates (Qt
+// leaves its decoration out of the sizes it announces, and the decoration's
+// size is not known until it is drawn), or while the window has no
 // xdg_toplevel.
 void AnnounceOneSize(QWindow& window);
 
