@@ -83,10 +83,17 @@ rest
 picture before
 size_before=$(last_size)
 [ "$size_before" = "448x$2" ] || fail "the window answered with $size_before, not 448x$2"
-# The compositor is told that size as the largest too: a desktop that honours
-# the limits offers no maximise.
-max_size=$(sed -n 's/.*set_max_size(\([0-9]*\), \([0-9]*\)).*/\1x\2/p' "$work/editor.log" | tail -1)
-[ "$max_size" = "$size_before" ] || fail "the window announced the largest size '$max_size', not $size_before"
+# The compositor is told that size as the largest too, from the first frame
+# on and even while it holds the window maximised: a desktop that honours the
+# limits offers no maximise. (Qt's own first announcement names none.)
+largest_sizes() {
+    sed -n "s/.*-> $window_object\.set_max_size(\([0-9]*\), \([0-9]*\)).*/\1x\2/p" \
+        "$work/editor.log" | tail -n +2 | sort -u | tr '\n' ' '
+}
+window_object=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("Kubrel Viverezitor").*/\1/p' \
+    "$work/editor.log" | head -1)
+[ "$(largest_sizes)" = "$size_before " ] ||
+    fail "the window announced the largest sizes '$(largest_sizes)', not $size_before"
 
 # What the strip shows, column by column of the form's width: the caption at
 # its left end, the close button's cross at its right end, and between them
@@ -146,6 +153,8 @@ for request in super+shift+m super+shift+f; do
     picture after
     differ=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
     [ "$differ" = 0 ] || fail "$request changed $differ pixels of the form"
+    [ "$(largest_sizes)" = "$size_before " ] ||
+        fail "$request left the largest sizes announced '$(largest_sizes)', not $size_before"
 done
 
 # The strip's close button asks; Tab and Return answer No, Return Yes.
