@@ -56,10 +56,9 @@ DevicePicture::DevicePicture(CanvasImage& canvas, double ratio, int border)
         start_[static_cast<std::size_t>(k)] = d;
     }
     for (int d = 0; d < side_; ++d) {
-        const int first = kTileSize * TileOf(source_[static_cast<std::size_t>(d)]);
-        const int from = DeviceStart(first);
-        const int across = DeviceStart(first + kTileSize) - from;
-        spread_[static_cast<std::size_t>(d)] = first + (d + 0.5 - from) * kTileSize / across;
+        const TileSpan tile = TileSpanOf(source_[static_cast<std::size_t>(d)]);
+        spread_[static_cast<std::size_t>(d)] =
+            tile.first + (d + 0.5 - tile.from) * kTileSize / tile.across;
     }
     ShowCanvasPixels({0, 0, kSide, kSide});
 }
@@ -118,17 +117,20 @@ void DevicePicture::ShowCanvasPixels(const PixelRect& rect) {
     }
 }
 
-int DevicePicture::SpreadStart(int k) const {
+DevicePicture::TileSpan DevicePicture::TileSpanOf(int k) const {
     const int first = kTileSize * TileOf(k);
     const int from = DeviceStart(first);
-    const int across = DeviceStart(first + kTileSize) - from;
+    return {first, from, DeviceStart(first + kTileSize) - from};
+}
+
+int DevicePicture::SpreadStart(int k) const {
+    const TileSpan tile = TileSpanOf(k);
     return static_cast<int>(
-        std::ceil(from + static_cast<double>(k - first) * across / kTileSize - 0.5));
+        std::ceil(tile.from + static_cast<double>(k - tile.first) * tile.across / kTileSize - 0.5));
 }
 
 double DevicePicture::TileScale(int k) const {
-    const int first = kTileSize * TileOf(k);
-    return static_cast<double>(DeviceStart(first + kTileSize) - DeviceStart(first)) / kTileSize;
+    return static_cast<double>(TileSpanOf(k).across) / kTileSize;
 }
 
 // The canvas's diagonal covers the pixels whose centres lie on the line

@@ -57,6 +57,14 @@ private:
     void ShowCanvasPixels(const PixelRect& rect);
     void DrawDiagonal(int ax, int ay, int bx, int by, std::uint32_t pixel);
     void DrawRing(int x0, int y0, int radius, std::uint32_t pixel);
+    // The tile that holds canvas pixel k (0 <= k <= 256; 256 is in the last
+    // tile): its first canvas pixel, and the device pixels that show it.
+    struct TileSpan {
+        int first;
+        int from;
+        int across;
+    };
+    TileSpan TileSpanOf(int k) const;
     // The first device pixel whose centre, spread evenly over its tile, lies at
     // canvas coordinate k or beyond (0 <= k <= 256).
     int SpreadStart(int k) const;
