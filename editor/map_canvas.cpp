@@ -178,8 +178,9 @@ void MapCanvas::paintEvent(QPaintEvent* event) {
     if (!DrawingArea().contains(event->rect())) {
         painter.fillRect(rect(), palette().color(QPalette::Shadow));
     }
-    // At a whole density each pixel is a square of device pixels, sampled
-    // without smoothing, and a part of the image can be shown alone.
+    // At a fractional density the device picture is shown. At a whole one each
+    // pixel is a square of device pixels, sampled without smoothing, and a part
+    // of the image can be shown alone.
     if (device_) {
         ShowDevicePicture(painter);
         return;
