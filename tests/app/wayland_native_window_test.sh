@@ -27,8 +27,6 @@ env -u DISPLAY -u QT_SCALE_FACTOR QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
 editor_pid=$!
 pids="$editor_pid $pids"
 
-on_desktop() { DISPLAY=$outer "$@"; }
-alive() { kill -0 "$editor_pid" 2>/dev/null; }
 
 # weston places a new window anywhere on its 1024 x 768 output. The board's
 # first row inside its grey frame is 256 black pixels between two grey ones,
@@ -175,10 +173,4 @@ done
 on_desktop xdotool key Tab sleep 0.2 key Return sleep 1
 alive || fail "No at the question ended the editor"
 close_button
-on_desktop xdotool key Return
-for _ in $(seq 50); do alive || break; sleep 0.1; done
-alive && fail "Yes at the question left the editor running"
-wait "$editor_pid"
-status=$?
-[ "$status" = 0 ] || fail "the editor ended with status $status"
-echo "PASS"
+answer_yes_and_expect_the_end

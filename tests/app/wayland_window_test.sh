@@ -25,9 +25,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR ASAN_OPTIONS=detect_leaks=0 HOME="$wor
 editor_pid=$!
 pids="$editor_pid $pids"
 
-on_desktop() { DISPLAY=$outer "$@"; }   # input through weston's seat
 on_xwayland() { DISPLAY=$inner "$@"; }  # looking at the editor's window
-alive() { kill -0 "$editor_pid" 2>/dev/null; }
 
 window=$(on_xwayland timeout 20 xdotool search --sync --name '^Kubrel Viverezitor$' | head -1)
 [ -n "$window" ] || fail "the editor's window did not show"
@@ -80,10 +78,4 @@ alive || fail "No at the question ended the editor"
 [ -z "$(question)" ] || fail "the question stayed after No"
 close_button
 [ -n "$(question)" ] || fail "the second close request asked nothing"
-on_desktop xdotool key Return
-for _ in $(seq 50); do alive || break; sleep 0.1; done
-alive && fail "Yes at the question left the editor running"
-wait "$editor_pid"
-status=$?
-[ "$status" = 0 ] || fail "the editor ended with status $status"
-echo "PASS"
+answer_yes_and_expect_the_end

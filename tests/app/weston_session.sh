@@ -5,7 +5,13 @@
 #   start_weston [ARG...]   starts Xvfb, then weston with the extra ARGs, on
 #                           the socket kubrel-test in $work/runtime; sets
 #                           $outer, the X display that weston draws in
-# Add the pid of every further process to $pids.
+# Add the pid of every further process to $pids. With the editor's pid in
+# $editor_pid:
+#   on_desktop CMD...       runs CMD on $outer: input through weston's seat
+#   alive                   whether the editor still runs
+#   answer_yes_and_expect_the_end
+#                           answers the open question Yes (Return), and fails
+#                           unless the editor then ends with status 0
 
 require_tools() {
     for tool in "$@"; do
@@ -38,4 +44,17 @@ start_weston() {
         --socket=kubrel-test --width=1024 --height=768 --idle-time=0 --no-config \
         >"$work/weston.log" 2>&1 &
     pids="$! $pids"
+}
+
+on_desktop() { DISPLAY=$outer "$@"; }
+alive() { kill -0 "$editor_pid" 2>/dev/null; }
+
+answer_yes_and_expect_the_end() {
+    on_desktop xdotool key Return
+    for _ in $(seq 50); do alive || break; sleep 0.1; done
+    alive && fail "Yes at the question left the editor running"
+    wait "$editor_pid"
+    status=$?
+    [ "$status" = 0 ] || fail "the editor ended with status $status"
+    echo "PASS"
 }
