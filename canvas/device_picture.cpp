@@ -18,12 +18,6 @@ bool OnCanvas(float c) {
     return c >= 0 && c < static_cast<float>(kSide);
 }
 
-// The canvas pixel, on one axis, under the centre of device pixel d counted
-// from the grid's origin. The pointer is mapped by the same rule.
-int CanvasPixelUnder(int d, double ratio, int border) {
-    return static_cast<int>(std::floor((d + 0.5) / ratio)) - border;
-}
-
 // The first device pixel from the grid's origin whose centre lies in canvas
 // pixel k or beyond.
 int FirstDevicePixel(int k, double ratio, int border) {
@@ -47,7 +41,8 @@ DevicePicture::DevicePicture(CanvasImage& canvas, double ratio, int border)
       spread_(static_cast<std::size_t>(side_)),
       pixels_(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_)) {
     for (int d = 0; d < side_; ++d) {
-        source_[static_cast<std::size_t>(d)] = CanvasPixelUnder(offset_ + d, ratio, border);
+        source_[static_cast<std::size_t>(d)] =
+            static_cast<int>(CanvasPixelUnder(offset_ + d, ratio, border));
     }
     for (int k = 0, d = 0; k <= kSide; ++k) {
         while (d < side_ && source_[static_cast<std::size_t>(d)] < k) {

@@ -4,10 +4,20 @@
 #include "draw_surface.h"
 #include "pixel_rect.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace kubrel {
+
+// The canvas pixel, on one axis, that device pixel d (a whole number, counted
+// from the device grid's origin) shows at ratio device pixels to the canvas
+// pixel, with the canvas's pixel 0 starting border canvas pixels from that
+// origin: the one under the device pixel's centre. A pointer on device pixel
+// d names the same canvas pixel.
+inline double CanvasPixelUnder(double d, double ratio, int border) {
+    return std::floor((d + 0.5) / ratio) - border;
+}
 
 // The canvas as a screen of fractional density shows it, at 1.25, 1.5 or 1.75
 // device pixels to the canvas pixel, say.

@@ -226,7 +226,7 @@ void MapCanvas::ShowDevicePicture(QPainter& painter) {
 QPointF MapCanvas::CanvasPosition(const QPointF& widgetPosition) const {
     const qreal ratio = devicePixelRatioF();
     const auto pixel = [ratio](qreal logical) {
-        return std::floor((std::floor(logical * ratio) + 0.5) / ratio) - kBorder;
+        return CanvasPixelUnder(std::floor(logical * ratio), ratio, kBorder);
     };
     return {pixel(widgetPosition.x()), pixel(widgetPosition.y())};
 }
