@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kScaleOption = "--scale";
 constexpr std::string_view kSizeOption = "--size";
 constexpr std::string_view kShortSizeOption = "-s";
+constexpr std::string_view kPictureOption = "--picture";
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -32,6 +33,7 @@ constexpr CommandShape kCommands[] = {
     {"build", ToolCommand::Build, 2, 2, "TEXT MAP"},
     {"diff", ToolCommand::Diff, 2, 2, "MAP MAP"},
     {"thumbnail", ToolCommand::Thumbnail, 2, 2, "MAP PNG"},
+    {"merge", ToolCommand::Merge, 3, 4, "BASE OURS THEIRS [NAME]"},
 };
 
 CommandLine Failure(std::string error) {
@@ -101,6 +103,10 @@ const CommandShape* FindCommand(std::string_view name) {
     return nullptr;
 }
 
+bool TakesPicture(ToolCommand command) {
+    return command == ToolCommand::Diff || command == ToolCommand::Merge;
+}
+
 std::string ScaleError() {
     return "--scale takes a whole number from " + std::to_string(kMinScale) + " to " +
            std::to_string(kMaxScale);
@@ -163,6 +169,16 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
                 return Failure(SizeError(value));
             }
             line.size = *size;
+        } else if (TakesPicture(shape->command) && arg == kPictureOption) {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return Failure("--picture takes the PNG file to write");
+            }
+            line.picture = args[++i];
+        } else if (TakesPicture(shape->command) && arg.starts_with("--picture=")) {
+            line.picture = arg.substr(kPictureOption.size() + 1);
+            if (line.picture.empty()) {
+                return Failure("--picture takes the PNG file to write");
+            }
         } else {
             return Failure("unknown option " + QuoteText(std::string(arg)) + " for " +
                            std::string(shape->name));
@@ -180,7 +196,8 @@ std::string UsageText() {
            "       kubrel-map check MAP...\n"
            "       kubrel-map dump MAP\n"
            "       kubrel-map build TEXT MAP\n"
-           "       kubrel-map diff MAP MAP\n"
+           "       kubrel-map diff [--picture PNG] MAP MAP\n"
+           "       kubrel-map merge [--picture PNG] BASE OURS THEIRS [NAME]\n"
            "       kubrel-map --help | --version\n"
            "\n"
            "Previews, checks and a text form of Kubrel map files, read and drawn as the\n"
@@ -194,10 +211,15 @@ std::string UsageText() {
            "  dump MAP           the cube colours, start, end and tiles as text\n"
            "  build TEXT MAP     the map file of a dump's text (TEXT - reads standard input)\n"
            "  diff MAP MAP       what changed from the first map to the second, one line each\n"
+           "                     (--picture PNG: both maps side by side, changes outlined)\n"
+           "  merge BASE OURS THEIRS [NAME]\n"
+           "                     git's merge driver: both sides' changes into OURS, tile by\n"
+           "                     tile, one line per conflict (--picture PNG: the result,\n"
+           "                     conflicting tiles outlined)\n"
            "\n"
            "Exit status: 0 done (check: every file ok; diff: no change), 1 a file could not\n"
-           "be used or failed the check (diff: the maps differ), 2 a usage error (diff: any\n"
-           "trouble).\n";
+           "be used or failed the check (diff: the maps differ; merge: a conflict), 2 a\n"
+           "usage error (diff, merge: any trouble).\n";
 }
 
 } // namespace kubrel

@@ -14,7 +14,8 @@ enum class ToolCommand {
     Check,      // check MAP...
     Dump,       // dump MAP
     Build,      // build TEXT MAP
-    Diff,       // diff MAP MAP
+    Diff,       // diff [--picture PNG] MAP MAP
+    Merge,      // merge [--picture PNG] BASE OURS THEIRS [NAME]
     Thumbnail,  // thumbnail [-s SIZE] MAP PNG
     UsageError, // anything else: see CommandLine::error
 };
@@ -28,6 +29,7 @@ struct CommandLine {
     std::vector<std::string> files;   // the operands after the command, in order
     int scale = kMinScale;            // render only
     int size = kDefaultThumbnailSize; // thumbnail only, 1 or more
+    std::string picture;              // diff and merge: --picture PNG, or empty
     std::string error;                // what is wrong, for UsageError
 };
 
@@ -36,7 +38,8 @@ struct CommandLine {
 // command. "--" ends the options, so a file name may begin with '-'. --scale N
 // (or --scale=N), N a whole number from 1 to 16, belongs to render alone;
 // -s SIZE (or --size SIZE, --size=SIZE), a whole number from 1 up, to thumbnail;
-// a SIZE beyond the largest int is refused as too large. An argument quoted in
+// a SIZE beyond the largest int is refused as too large; --picture PNG (or
+// --picture=PNG) to diff and merge. An argument quoted in
 // a message goes through QuoteText, so it cannot act on a terminal.
 CommandLine ParseCommandLine(std::span<const std::string> args);
 

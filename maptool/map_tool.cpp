@@ -6,14 +6,18 @@
 #include "map_build.h"
 #include "map_diff.h"
 #include "map_file.h"
+#include "map_merge.h"
 #include "map_render.h"
 #include "map_report.h"
 #include "map_text.h"
 #include "map_thumbnail.h"
+#include "outlined_picture.h"
+#include "picture_file.h"
 #include "png_encoder.h"
 #include "render_target.h"
 #include "save_file.h"
 
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
@@ -104,17 +108,22 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-// As diff(1): 0 the same, 1 they differ, 2 trouble.
-int Diff(const std::string& before, const std::string& after, std::ostream& out,
-         std::ostream& err) {
-    const auto a = LoadLevel(before, err);
-    const auto b = a ? LoadLevel(after, err) : std::nullopt;
+// As diff(1): 0 the same, 1 they differ, 2 trouble. With a picture path,
+// also saves both maps side by side with their changed tiles outlined.
+int Diff(const std::string& before, const std::string& after, const std::string& picture,
+         std::ostream& out, std::ostream& err) {
+    const auto a = LoadMap(before, err);
+    const auto b = a ? LoadMap(after, err) : std::nullopt;
     if (!b) {
         return kExitDiffTrouble;
     }
-    const std::vector<std::string> changes = DiffLevels(*a, *b);
+    const std::vector<std::string> changes = DiffLevels(a->level, b->level);
     for (const std::string& change : changes) {
         out << change << '\n';
+    }
+    const std::array reads{a->read, b->read};
+    if (!picture.empty() && !SavePicture(DiffPicture(a->level, b->level), reads, picture, err)) {
+        return kExitDiffTrouble;
     }
     return changes.empty() ? kExitOk : kExitDiffer;
 }
@@ -137,7 +146,11 @@ int RunCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
     case ToolCommand::Build:
         return BuildMapFile(line.files[0], line.files[1], err);
     case ToolCommand::Diff:
-        return Diff(line.files[0], line.files[1], out, err);
+        return Diff(line.files[0], line.files[1], line.picture, out, err);
+    case ToolCommand::Merge:
+        return MergeMapFiles({line.files[0], line.files[1], line.files[2],
+                              line.files.size() > 3 ? line.files[3] : "", line.picture},
+                             err);
     case ToolCommand::Thumbnail:
         return Thumbnail(line.files[0], line.files[1], line.size, err);
     case ToolCommand::UsageError:

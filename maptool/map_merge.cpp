@@ -1,0 +1,232 @@
+#include "map_merge.h"
+
+#include "error_line.h"
+#include "level_names.h"
+#include "map_file.h"
+#include "map_report.h"
+#include "map_text.h"
+#include "picture_file.h"
+#include "quoted_name.h"
+#include "read_write.h"
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <sys/stat.h>
+#include <utility>
+
+namespace kubrel {
+
+namespace {
+
+using Marker = std::pair<std::uint8_t, std::uint8_t>;
+
+// The merged value of one unit, or nothing for a conflict.
+template <typename T>
+std::optional<T> MergeUnit(const T* base, const T& ours, const T& theirs) {
+    if (ours == theirs) {
+        return ours;
+    }
+    if (base != nullptr && *base == ours) {
+        return theirs;
+    }
+    if (base != nullptr && *base == theirs) {
+        return ours;
+    }
+    return std::nullopt;
+}
+
+// "what: base B, ours O, theirs T", or "what: no base, ours O, theirs T".
+std::string ConflictLine(std::string_view what, const std::optional<std::string>& base,
+                         const std::string& ours, const std::string& theirs) {
+    std::string line(what);
+    line.append(": ");
+    line.append(base ? "base " + *base : std::string("no base"));
+    line.append(", ours ").append(ours).append(", theirs ").append(theirs);
+    return line;
+}
+
+// Merges one unit into `merged`, which holds ours, or records its conflict.
+template <typename T, typename Text>
+void MergeInto(std::string_view what, const T* base, const T& ours, const T& theirs, T& merged,
+               Text text, std::vector<MergeConflict>& conflicts,
+               std::optional<BoardTile> tile = std::nullopt) {
+    if (const std::optional<T> value = MergeUnit(base, ours, theirs)) {
+        merged = *value;
+        return;
+    }
+    const auto baseText = base != nullptr ? std::optional(text(*base)) : std::nullopt;
+    conflicts.push_back({ConflictLine(what, baseText, text(ours), text(theirs)), tile});
+}
+
+std::string MarkerWords(const Marker& marker) {
+    return MarkerText(marker.first, marker.second);
+}
+
+std::string ColorWords(std::uint8_t index) {
+    return ColorText(index);
+}
+
+void MergeMarker(const char* what, const Level* base, const Level& ours, const Level& theirs,
+                 std::uint8_t Level::*x, std::uint8_t Level::*y, Level& merged,
+                 std::vector<MergeConflict>& conflicts) {
+    const auto marker = [&](const Level& level) { return Marker(level.*x, level.*y); };
+    const std::optional<Marker> baseMarker = base ? std::optional(marker(*base)) : std::nullopt;
+    Marker result = marker(ours);
+    MergeInto(what, baseMarker ? &*baseMarker : nullptr, marker(ours), marker(theirs), result,
+              MarkerWords, conflicts);
+    merged.*x = result.first;
+    merged.*y = result.second;
+}
+
+std::string TileName(int x, int y) {
+    return "tile (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+} // namespace
+
+LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, const Level& theirs) {
+    LevelMerge result{ours, {}};
+    Level& merged = result.merged;
+    const Level* b = base ? &*base : nullptr;
+    for (int face = 0; face < kFaceCount; ++face) {
+        const auto i = static_cast<std::size_t>(face);
+        MergeInto(std::string(FaceName(face)) + " face", b ? &b->CubeColor[i] : nullptr,
+                  ours.CubeColor[i], theirs.CubeColor[i], merged.CubeColor[i], ColorWords,
+                  result.conflicts);
+    }
+    MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, merged,
+                result.conflicts);
+    MergeMarker("end", b, ours, theirs, &Level::EndX, &Level::EndY, merged, result.conflicts);
+    for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+            const std::uint8_t ourTile = ours.Map(x, y);
+            const std::uint8_t theirTile = theirs.Map(x, y);
+            // Most tiles are alike on both sides: no name is made for them.
+            if (ourTile == theirTile) {
+                continue;
+            }
+            MergeInto(TileName(x, y), b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr, ourTile,
+                      theirTile, merged.Map(x, y), ColorWords, result.conflicts,
+                      BoardTile{x, y});
+        }
+    }
+    return result;
+}
+
+namespace {
+
+struct MergeInput {
+    Level level = StartupLevel();
+    MapReadResult read;
+};
+
+class Merge {
+public:
+    Merge(const MergeRequest& request, std::ostream& err) : request_(request), err_(err) {}
+
+    int Run() {
+        if (!Load("base", request_.base, base_, true) ||
+            !Load("ours", request_.ours, ours_, false) ||
+            !Load("theirs", request_.theirs, theirs_, false)) {
+            return kExitMergeTrouble;
+        }
+        const std::optional<Level> base =
+            base_.read.Loaded() ? std::optional(base_.level) : std::nullopt;
+        const LevelMerge merge = MergeLevels(base, ours_.level, theirs_.level);
+        if (!request_.picture.empty() && !SaveMergePicture(merge)) {
+            return kExitMergeTrouble;
+        }
+        if (!SaveOurs(merge.merged)) {
+            return kExitMergeTrouble;
+        }
+        const std::string name = QuoteFileName(request_.name.empty() ? request_.ours : request_.name);
+        for (const MergeConflict& conflict : merge.conflicts) {
+            err_ << name << ": " << conflict.line << '\n';
+        }
+        return merge.conflicts.empty() ? kExitMerged : kExitConflicts;
+    }
+
+private:
+    // Says what is wrong with the side's file: under its own path, or, when
+    // git gave the map's name, under that name and the side's.
+    void Report(std::string_view side, const std::string& path, const std::string& reason) {
+        if (request_.name.empty()) {
+            ReportError(err_, path, reason);
+        } else {
+            ReportError(err_, request_.name, std::string(side) + ": " + reason);
+        }
+    }
+
+    // Reads a side's map; the base may also be an empty file, no base at all.
+    bool Load(std::string_view side, const std::string& path, MergeInput& input, bool mayBeEmpty) {
+        input.read = ReadMapFile(path, input.level);
+        const bool empty =
+            input.read.status == MapReadStatus::NotMapFile && input.read.bytes_read == 0;
+        if (input.read.Loaded() || (mayBeEmpty && empty)) {
+            return true;
+        }
+        Report(side, path, DescribeReadFailure(input.read));
+        return false;
+    }
+
+    bool SaveMergePicture(const LevelMerge& merge) {
+        std::vector<BoardTile> tiles;
+        for (const MergeConflict& conflict : merge.conflicts) {
+            if (conflict.tile) {
+                tiles.push_back(*conflict.tile);
+            }
+        }
+        const std::array reads{base_.read, ours_.read, theirs_.read};
+        return SavePicture(RenderOutlined(merge.merged, tiles), reads, request_.picture, err_);
+    }
+
+    // Saves the merged level over ours, but only over the very file that was
+    // read as ours, holding the same record still: a file put in its place or
+    // changed since is someone's work, and is left as it is.
+    bool SaveOurs(const Level& merged) {
+        const MapRecord record = EncodeRecord(ours_.level);
+        std::optional<std::string> refusal;
+        SaveOptions options;
+        options.check = [&](int fd, const struct stat& status) {
+            refusal = ChangedSinceRead(record, fd, status);
+            return refusal ? std::optional(FileError{EEXIST, *refusal}) : std::nullopt;
+        };
+        const MapWriteResult written = WriteMapFile(request_.ours, merged, options);
+        if (refusal) {
+            Report("ours", request_.ours, *refusal);
+            return false;
+        }
+        if (!written) {
+            Report("ours", request_.ours, "cannot be written: " + written.reason);
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> ChangedSinceRead(const MapRecord& record, int fd,
+                                                const struct stat& status) const {
+        MapRecord now{};
+        const Result<std::size_t> got = ReadUpToAt(fd, now, 0);
+        if (status.st_dev != ours_.read.device || status.st_ino != ours_.read.inode ||
+            !got.Ok() || *got != now.size() || now != record) {
+            return "changed while it was being merged; left as it is";
+        }
+        return std::nullopt;
+    }
+
+    const MergeRequest& request_;
+    std::ostream& err_;
+    MergeInput base_;
+    MergeInput ours_;
+    MergeInput theirs_;
+};
+
+} // namespace
+
+int MergeMapFiles(const MergeRequest& request, std::ostream& err) {
+    return Merge(request, err).Run();
+}
+
+} // namespace kubrel
