@@ -23,8 +23,7 @@ namespace {
 using Marker = std::pair<std::uint8_t, std::uint8_t>;
 
 // The merged value of one unit, or nothing for a conflict.
-template <typename T>
-std::optional<T> MergeUnit(const T* base, const T& ours, const T& theirs) {
+template <typename T> std::optional<T> MergeUnit(const T* base, const T& ours, const T& theirs) {
     if (ours == theirs) {
         return ours;
     }
@@ -96,8 +95,7 @@ LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, cons
                   ours.CubeColor[i], theirs.CubeColor[i], merged.CubeColor[i], ColorWords,
                   result.conflicts);
     }
-    MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, merged,
-                result.conflicts);
+    MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, merged, result.conflicts);
     MergeMarker("end", b, ours, theirs, &Level::EndX, &Level::EndY, merged, result.conflicts);
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
@@ -108,8 +106,7 @@ LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, cons
                 continue;
             }
             MergeInto(TileName(x, y), b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr, ourTile,
-                      theirTile, merged.Map(x, y), ColorWords, result.conflicts,
-                      BoardTile{x, y});
+                      theirTile, merged.Map(x, y), ColorWords, result.conflicts, BoardTile{x, y});
         }
     }
     return result;
@@ -141,7 +138,8 @@ public:
         if (!SaveOurs(merge.merged)) {
             return kExitMergeTrouble;
         }
-        const std::string name = QuoteFileName(request_.name.empty() ? request_.ours : request_.name);
+        const std::string name =
+            QuoteFileName(request_.name.empty() ? request_.ours : request_.name);
         for (const MergeConflict& conflict : merge.conflicts) {
             err_ << name << ": " << conflict.line << '\n';
         }
@@ -209,8 +207,8 @@ private:
                                                 const struct stat& status) const {
         MapRecord now{};
         const Result<std::size_t> got = ReadUpToAt(fd, now, 0);
-        if (status.st_dev != ours_.read.device || status.st_ino != ours_.read.inode ||
-            !got.Ok() || *got != now.size() || now != record) {
+        if (status.st_dev != ours_.read.device || status.st_ino != ours_.read.inode || !got.Ok() ||
+            *got != now.size() || now != record) {
             return "changed while it was being merged; left as it is";
         }
         return std::nullopt;

@@ -38,14 +38,14 @@ LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, cons
 
 // kubrel-map merge's exit statuses, as git's merge drivers give them.
 inline constexpr int kExitMerged = 0;
-inline constexpr int kExitConflicts = 1;  // merged, with ours at each conflict
+inline constexpr int kExitConflicts = 1;    // merged, with ours at each conflict
 inline constexpr int kExitMergeTrouble = 2; // ours left as it was
 
 struct MergeRequest {
-    std::string base;   // git's %O; an empty file: no common base
-    std::string ours;   // %A, read and then replaced by the result
-    std::string theirs; // %B
-    std::string name;   // %P, the map's name in the repository; may be empty
+    std::string base;    // git's %O; an empty file: no common base
+    std::string ours;    // %A, read and then replaced by the result
+    std::string theirs;  // %B
+    std::string name;    // %P, the map's name in the repository; may be empty
     std::string picture; // a PNG to draw the result into; may be empty
 };
 

@@ -5,6 +5,7 @@
 #include "render_target.h"
 #include "save_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <sys/stat.h>
@@ -21,13 +22,14 @@ bool SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_fro
     std::optional<std::string> refusal;
     SaveOptions options;
     options.check = [&](int fd, const struct stat& status) {
-        for (const MapReadResult& map : drawn_from) {
-            refusal = RefuseRenderTarget(map, fd, status);
-            if (refusal) {
-                return std::optional(FileError{EEXIST, *refusal});
-            }
-        }
-        return std::optional<FileError>();
+        // The map that is this very file, if any is, so that the refusal says
+        // so; any of them serves to refuse another map file.
+        const auto same = std::find_if(drawn_from.begin(), drawn_from.end(), [&](const auto& map) {
+            return status.st_dev == map.device && status.st_ino == map.inode;
+        });
+        const MapReadResult& map = same != drawn_from.end() ? *same : drawn_from.front();
+        refusal = RefuseRenderTarget(map, fd, status);
+        return refusal ? std::optional(FileError{EEXIST, *refusal}) : std::nullopt;
     };
     const FileError error = SaveFile(path, png.bytes, options);
     if (refusal) {

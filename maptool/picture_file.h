@@ -14,6 +14,7 @@ namespace kubrel {
 // over any other file that begins with MAP_MAGIC (RefuseRenderTarget), checked
 // on the very file the save would replace. Says why not on err as
 // "kubrel-map: PATH: reason" and returns false when it did not save it.
+// drawn_from holds one map at least.
 bool SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
                  const std::string& path, std::ostream& err);
 
