@@ -213,6 +213,70 @@ diff
   kubrel-map: standard output: cannot be written
   [2]
 
+diff --picture draws the two maps side by side, 256 + 16 + 256 pixels wide,
+every changed tile outlined on both:
+
+  $ kubrel-map diff --picture review.png old.map first.map
+  Back face: 2 Green -> 5 Magenta
+  start: (2, 3) -> (4, 3)
+  tile (5, 1): 0 Black -> 4 Yellow
+  [1]
+  $ od -An -tu4 --endian=big -j16 -N8 review.png
+          528        256
+
+merge
+=====
+
+Two versions of first.map, each changed on its own, merge into the second:
+
+  $ sed -e 's/^Top .*/Top     4 Yellow/' -e '12s/^  0/  6/' first.txt | kubrel-map build - ours.map
+  $ sed -e 's/^end .*/end     (12, 5)/' -e '12s/  0$/  2/' first.txt | kubrel-map build - theirs.map
+  $ kubrel-map merge first.map ours.map theirs.map
+  $ kubrel-map diff first.map ours.map
+  Top face: 7 White -> 4 Yellow
+  end: (12, 3) -> (12, 5)
+  tile (0, 2): 0 Black -> 6 Cyan
+  tile (15, 2): 0 Black -> 2 Green
+  [1]
+
+A unit changed two ways keeps ours and is named, status 1; --picture
+outlines the clashing tiles on the merged map:
+
+  $ sed -e 's/^start .*/start   (6, 6)/' -e '12s/^  0/  1/' first.txt | kubrel-map build - ours.map
+  $ sed -e 's/^start .*/start   (8, 8)/' -e '12s/^  0/  3/' -e '13s/^  0/  1/' first.txt | kubrel-map build - theirs.map
+  $ kubrel-map merge --picture clash.png first.map ours.map theirs.map
+  ours.map: start: base (4, 3), ours (6, 6), theirs (8, 8)
+  ours.map: tile (0, 2): base 0 Black, ours 1 Red, theirs 3 Blue
+  [1]
+  $ kubrel-map diff first.map ours.map
+  start: (4, 3) -> (6, 6)
+  tile (0, 2): 0 Black -> 1 Red
+  tile (0, 3): 0 Black -> 1 Red
+  [1]
+  $ od -An -tu4 --endian=big -j16 -N8 clash.png
+          256        256
+
+An empty base is none: every unit where the two differ clashes.
+
+  $ : > none.map
+  $ cp first.map a1.map
+  $ kubrel-map merge none.map a1.map old.map level.map
+  level.map: Back face: no base, ours 5 Magenta, theirs 2 Green
+  level.map: start: no base, ours (4, 3), theirs (2, 3)
+  level.map: tile (5, 1): no base, ours 4 Yellow, theirs 0 Black
+  [1]
+
+A file that is not a map is refused, status 2, and ours is left as it was:
+
+  $ cp first.map a1.map
+  $ kubrel-map merge first.map a1.map b.map
+  kubrel-map: b.map: not a map file
+  [2]
+  $ kubrel-map merge first.map a1.map b.map level.map
+  kubrel-map: level.map: theirs: not a map file
+  [2]
+  $ cmp first.map a1.map
+
 render
 ======
 
@@ -300,7 +364,8 @@ Each prints its line and the usage on standard error, with status 2.
          kubrel-map check MAP...
          kubrel-map dump MAP
          kubrel-map build TEXT MAP
-         kubrel-map diff MAP MAP
+         kubrel-map diff [--picture PNG] MAP MAP
+         kubrel-map merge [--picture PNG] BASE OURS THEIRS [NAME]
          kubrel-map --help | --version
   
   Previews, checks and a text form of Kubrel map files, read and drawn as the
@@ -314,10 +379,15 @@ Each prints its line and the usage on standard error, with status 2.
     dump MAP           the cube colours, start, end and tiles as text
     build TEXT MAP     the map file of a dump's text (TEXT - reads standard input)
     diff MAP MAP       what changed from the first map to the second, one line each
+                       (--picture PNG: both maps side by side, changes outlined)
+    merge BASE OURS THEIRS [NAME]
+                       git's merge driver: both sides' changes into OURS, tile by
+                       tile, one line per conflict (--picture PNG: the result,
+                       conflicting tiles outlined)
   
   Exit status: 0 done (check: every file ok; diff: no change), 1 a file could not
-  be used or failed the check (diff: the maps differ), 2 a usage error (diff: any
-  trouble).
+  be used or failed the check (diff: the maps differ; merge: a conflict), 2 a
+  usage error (diff, merge: any trouble).
   [2]
   $ kubrel-map draw first.map 2>&1 >/dev/null | head -n 1
   kubrel-map: unknown command 'draw'
@@ -382,7 +452,7 @@ Maps in git
   $ cat .gitattributes
   *.map diff=kubrel
   $ grep -v '^#' "$KUBREL_SOURCE_DIR/packaging/gitattributes"
-  *.map diff=kubrel
+  *.map diff=kubrel merge=kubrel-map
   $ mkdir levels
   $ cp ../old.map levels/first.map
   $ git add .gitattributes levels
@@ -424,3 +494,149 @@ What changed since the last commit:
   $ git log -p -1 | grep '^[-+] '
   -  0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
   +  0   0   0   0   0   4   0   0   0   0   0   0   0   0   0   0
+
+Merging maps
+------------
+
+git merges maps tile by tile with the merge driver, set once per clone:
+
+  $ git config merge.kubrel-map.name "Kubrel maps, tile by tile"
+  $ git config merge.kubrel-map.driver "kubrel-map merge %O %A %B %P"
+  $ echo '*.map merge=kubrel-map' >> .gitattributes
+  $ git commit -qam 'Maps merge tile by tile'
+
+Two helpers for the edits: paint X Y COLOUR, and move LINE VALUE.
+
+  $ paint() { kubrel-map dump levels/first.map | awk -v x="$1" -v y="$2" -v c="$3" 'NR == 10 + y { $(x + 1) = c } { print }' | kubrel-map build - levels/first.map; }
+  $ move() { kubrel-map dump levels/first.map | sed "s/^$1 .*/$1 $2/" | kubrel-map build - levels/first.map; }
+
+Tiles, faces and markers changed on one side, or alike on both, odd values
+among them, merge cleanly:
+
+  $ git show HEAD:levels/first.map > base.map
+  $ git checkout -qb west
+  $ paint 1 1 2
+  $ paint 9 9 6
+  $ paint 15 0 200
+  $ move Top 4
+  $ git commit -qam 'West: tiles (1, 1), (9, 9) and (15, 0), the top yellow'
+  $ git checkout -q -
+  $ paint 14 14 3
+  $ paint 9 9 6
+  $ move end '(12, 16)'
+  $ git commit -qam 'Tiles (14, 14) and (9, 9), the end off the board'
+  $ git merge -q --no-edit west
+  Auto-merging levels/first.map
+  $ git status --short levels
+  $ kubrel-map diff base.map levels/first.map
+  Top face: 7 White -> 4 Yellow
+  end: (12, 3) -> (12, 16) outside 0-15
+  tile (15, 0): 0 Black -> 200 (shown black)
+  tile (1, 1): 0 Black -> 2 Green
+  tile (9, 9): 0 Black -> 6 Cyan
+  tile (14, 14): 0 Black -> 3 Blue
+  [1]
+
+A tile and the start changed two ways: git reports the conflicts and leaves
+the map unmerged, with a whole map in the work tree, ours at each conflict
+and both sides' changes elsewhere.
+
+  $ git checkout -qb red
+  $ paint 5 6 1
+  $ paint 2 2 4
+  $ move start '(4, 4)'
+  $ git commit -qam 'Tiles (5, 6) red and (2, 2) yellow, the start on (4, 4)'
+  $ git checkout -q -
+  $ paint 5 6 3
+  $ move start '(10, 10)'
+  $ git commit -qam 'Tile (5, 6) blue, the start on (10, 10)'
+  $ git show HEAD:levels/first.map > mine.map
+  $ git merge red
+  levels/first.map: start: base (4, 3), ours (10, 10), theirs (4, 4)
+  levels/first.map: tile (5, 6): base 0 Black, ours 3 Blue, theirs 1 Red
+  Auto-merging levels/first.map
+  CONFLICT (content): Merge conflict in levels/first.map
+  Automatic merge failed; fix conflicts and then commit the result.
+  [1]
+  $ git status --short levels
+  UU levels/first.map
+  $ kubrel-map diff mine.map levels/first.map
+  tile (2, 2): 0 Black -> 4 Yellow
+  [1]
+
+To see where the branches clash, merge git's three versions by hand with a
+picture:
+
+  $ git show :1:levels/first.map > base.map
+  $ git show :2:levels/first.map > ours.map
+  $ git show :3:levels/first.map > theirs.map
+  $ kubrel-map merge --picture clash.png base.map ours.map theirs.map levels/first.map
+  levels/first.map: start: base (4, 3), ours (10, 10), theirs (4, 4)
+  levels/first.map: tile (5, 6): base 0 Black, ours 3 Blue, theirs 1 Red
+  [1]
+  $ git add levels/first.map
+  $ git commit -qm 'Merge red: the start on (10, 10), tile (5, 6) blue'
+
+A version that is not a map is refused; the work tree keeps ours and git
+shows an ordinary conflict:
+
+  $ git checkout -qb notes
+  $ echo 'notes' > levels/first.map
+  $ git commit -qam 'Notes in place of the level'
+  $ git checkout -q -
+  $ paint 3 3 7
+  $ git commit -qam 'Tile (3, 3) white'
+  $ cp levels/first.map mine.map
+  $ git merge notes
+  kubrel-map: levels/first.map: theirs: not a map file
+  Auto-merging levels/first.map
+  CONFLICT (content): Merge conflict in levels/first.map
+  Automatic merge failed; fix conflicts and then commit the result.
+  [1]
+  $ cmp mine.map levels/first.map
+  $ git merge --abort
+
+The same map added on two branches has no base:
+
+  $ git checkout -qb twin
+  $ sed '11s/  4/  1/' ../first.txt | kubrel-map build - levels/second.map
+  $ git add levels/second.map
+  $ git commit -qm 'A second level'
+  $ git checkout -q -
+  $ sed '11s/  4/  3/' ../first.txt | kubrel-map build - levels/second.map
+  $ git add levels/second.map
+  $ git commit -qm 'Another second level'
+  $ git merge twin
+  levels/second.map: tile (5, 1): no base, ours 3 Blue, theirs 1 Red
+  Auto-merging levels/second.map
+  CONFLICT (add/add): Merge conflict in levels/second.map
+  Automatic merge failed; fix conflicts and then commit the result.
+  [1]
+  $ git status --short levels
+  AA levels/second.map
+  $ git merge --abort
+
+git rebase and git cherry-pick take the driver too:
+
+  $ git checkout -qb later
+  $ paint 7 7 4
+  $ git commit -qam 'Tile (7, 7) yellow'
+  $ git checkout -q -
+  $ paint 8 8 2
+  $ git commit -qam 'Tile (8, 8) green'
+  $ git checkout -q later
+  $ git rebase -q -
+  $ git log --format=%s -2
+  Tile (7, 7) yellow
+  Tile (8, 8) green
+  $ git checkout -q -
+  $ git checkout -qb extra HEAD~1
+  $ paint 10 10 6
+  $ git commit -qam 'Tile (10, 10) cyan'
+  $ git checkout -q -
+  $ git cherry-pick extra > /dev/null
+  $ kubrel-map dump levels/first.map | sed -n '17,20p'
+    0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+    0   0   0   0   0   0   0   0   2   0   0   0   0   0   0   0
+    0   0   0   0   0   0   0   0   0   6   0   0   0   0   0   0
+    0   0   0   0   0   0   0   0   0   0   6   0   0   0   0   0
