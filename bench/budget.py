@@ -41,7 +41,23 @@ TOOL_RUNS = {
     "map_render": ["render", "busy.map", "busy.png"],
     "map_thumbnail_256": ["thumbnail", "-s", "256", "busy.map", "busy.png"],
     "map_thumbnail_128": ["thumbnail", "-s", "128", "busy.map", "busy.png"],
+    # A clean merge of two sides' edits of the busy level (see edit_map), saved
+    # over ours.map, which each count puts back first.
+    "map_merge": ["merge", "busy.map", "ours.map", "theirs.map"],
 }
+
+MAP_TILES = 18  # the offset of tile (0, 0) in a map file
+
+
+def edit_map(record, rows, face):
+    """The map record with every tile of the rows recoloured ((value + 1) % 8)
+    and the cube face's colour made 0, as a side of a merge edits it."""
+    edited = bytearray(record)
+    for y in rows:
+        for x in range(16):
+            edited[MAP_TILES + x + 16 * y] = (edited[MAP_TILES + x + 16 * y] + 1) % 8
+    edited[8 + face] = 0
+    return bytes(edited)
 
 
 class Counter:
@@ -54,6 +70,14 @@ class Counter:
         self.bin_dir = os.path.abspath(bin_dir)
         self.folder = tempfile.mkdtemp(prefix="kubrel-budget-")
         self.run_quietly([self.program("kubrel-hot-paths"), "write-map", "busy.map"])
+        with open(self.path("busy.map"), "rb") as busy:
+            record = busy.read()
+        self.ours = edit_map(record, range(0, 4), 0)
+        with open(self.path("theirs.map"), "wb") as theirs:
+            theirs.write(edit_map(record, range(12, 16), 5))
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
 
     def close(self):
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -73,8 +97,11 @@ class Counter:
         in the C locale or the one named."""
         out = os.path.join(self.folder, "callgrind.out")
         # Each picture is written afresh: replacing one takes another way.
-        if os.path.exists(os.path.join(self.folder, "busy.png")):
-            os.remove(os.path.join(self.folder, "busy.png"))
+        if os.path.exists(self.path("busy.png")):
+            os.remove(self.path("busy.png"))
+        # Each merge starts from ours as it was, and replaces it.
+        with open(self.path("ours.map"), "wb") as ours:
+            ours.write(self.ours)
         options = ["--callgrind-out-file=" + out]
         if toggle:
             options.append("--toggle-collect=" + toggle)
