@@ -87,7 +87,8 @@ TEST_P(GitMerge, JoinsBothSidesAndNamesEachConflict) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GitMerge,
     ::testing::Values(
-        MergeCase{"disjoint_tiles", [](Level& l) { l.Map(1, 1) = 2; },
+        MergeCase{"disjoint_tiles",
+                  [](Level& l) { l.Map(1, 1) = 2; },
                   [](Level& l) { l.Map(14, 14) = 3; },
                   [](Level& l) { l.Map(1, 1) = 2, l.Map(14, 14) = 3; },
                   {}},
@@ -99,27 +100,33 @@ INSTANTIATE_TEST_SUITE_P(
                       l.CubeColor[5] = 4, l.EndX = 9, l.EndY = 9;
                   },
                   {}},
-        MergeCase{"the_same_edit_on_both_sides",
-                  [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2, l.Map(0, 0) = 6; },
-                  [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2; },
-                  [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2, l.Map(0, 0) = 6; },
-                  {}},
+        MergeCase{
+            "the_same_edit_on_both_sides",
+            [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2, l.Map(0, 0) = 6; },
+            [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2; },
+            [](Level& l) { l.Map(5, 6) = 1, l.CubeColor[2] = 0, l.EndY = 2, l.Map(0, 0) = 6; },
+            {}},
         MergeCase{"one_tile_two_ways",
                   [](Level& l) { l.Map(5, 6) = 1, l.Map(0, 0) = 2; },
                   [](Level& l) { l.Map(5, 6) = 3, l.Map(15, 15) = 6; },
                   [](Level& l) { l.Map(5, 6) = 1, l.Map(0, 0) = 2, l.Map(15, 15) = 6; },
                   {"level.map: tile (5, 6): base 4 Yellow, ours 1 Red, theirs 3 Blue"}},
-        MergeCase{"start_two_ways", [](Level& l) { l.StartX = 4, l.StartY = 4; },
+        MergeCase{"start_two_ways",
+                  [](Level& l) { l.StartX = 4, l.StartY = 4; },
                   [](Level& l) { l.StartX = 10, l.StartY = 10, l.EndX = 1; },
                   [](Level& l) { l.StartX = 4, l.StartY = 4, l.EndX = 1; },
                   {"level.map: start: base (0, 0), ours (4, 4), theirs (10, 10)"}},
         // The column and the row are one unit: a start moved across on one
         // side and down on the other is moved two ways, not to (4, 9).
-        MergeCase{"start_column_and_row_apart", [](Level& l) { l.StartX = 4; },
-                  [](Level& l) { l.StartY = 9; }, [](Level& l) { l.StartX = 4; },
+        MergeCase{"start_column_and_row_apart",
+                  [](Level& l) { l.StartX = 4; },
+                  [](Level& l) { l.StartY = 9; },
+                  [](Level& l) { l.StartX = 4; },
                   {"level.map: start: base (0, 0), ours (4, 0), theirs (0, 9)"}},
-        MergeCase{"face_two_ways", [](Level& l) { l.CubeColor[2] = 2; },
-                  [](Level& l) { l.CubeColor[2] = 200; }, [](Level& l) { l.CubeColor[2] = 2; },
+        MergeCase{"face_two_ways",
+                  [](Level& l) { l.CubeColor[2] = 2; },
+                  [](Level& l) { l.CubeColor[2] = 200; },
+                  [](Level& l) { l.CubeColor[2] = 2; },
                   {"level.map: Back face: base 7 White, ours 2 Green, theirs 200 (shown black)"}},
         // Bytes only a file brings merge as they are.
         MergeCase{"out_of_range_bytes",
@@ -153,11 +160,11 @@ TEST_F(GitMergeTest, MapsAddedOnBothBranchesMergeWithoutABase) {
 
     const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
 
-    EXPECT_EQ(DriverLines(merge.err),
-              (std::vector<std::string>{
-                  "level.map: Top face: no base, ours 7 White, theirs 0 Black",
-                  "level.map: start: no base, ours (8, 0), theirs (0, 0)",
-                  "level.map: tile (1, 1): no base, ours 2 Green, theirs 3 Blue"}));
+    EXPECT_EQ(
+        DriverLines(merge.err),
+        (std::vector<std::string>{"level.map: Top face: no base, ours 7 White, theirs 0 Black",
+                                  "level.map: start: no base, ours (8, 0), theirs (0, 0)",
+                                  "level.map: tile (1, 1): no base, ours 2 Green, theirs 3 Blue"}));
     EXPECT_EQ(ReadBytes(RepoMap()), RecordOf(ours));
     EXPECT_EQ(MapStatus(), "AA");
 }
@@ -192,7 +199,8 @@ TEST_P(GitMergeRefused, LeavesOursAsItWasAndTheMapUnmerged) {
     const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
 
     EXPECT_EQ(DriverLines(merge.err),
-              std::vector<std::string>{"kubrel-map: level.map: " + c.reason}) << merge.err;
+              std::vector<std::string>{"kubrel-map: level.map: " + c.reason})
+        << merge.err;
     EXPECT_EQ(ReadBytes(RepoMap()), ours);
     EXPECT_EQ(MapStatus(), "UU");
 }
@@ -214,8 +222,7 @@ void PrintTo(const CommandCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class GitCommandsMerge : public GitMergeTest, public ::testing::WithParamInterface<CommandCase> {
-};
+class GitCommandsMerge : public GitMergeTest, public ::testing::WithParamInterface<CommandCase> {};
 
 // Without the driver each of these would stop at a binary conflict.
 TEST_P(GitCommandsMerge, WithTheDriver) {
@@ -246,9 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const GitMergeTest& repo) {
                                       // Theirs as a change not yet committed.
                                       repo.Git({"checkout", "-q", "theirs~1"});
-                                      WriteMapAt(repo.RepoMap(), Changed([](Level& l) {
-                                                     l.Map(14, 14) = 3;
-                                                 }));
+                                      WriteMapAt(repo.RepoMap(),
+                                                 Changed([](Level& l) { l.Map(14, 14) = 3; }));
                                       repo.Git({"stash", "-q"});
                                       repo.Git({"checkout", "-q", "main"});
                                       return repo.Git({"stash", "pop", "-q"}, -1);

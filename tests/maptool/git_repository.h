@@ -38,7 +38,8 @@ protected:
         fs::create_directories(Folder() / "home");
         fs::create_directories(Repo());
         ASSERT_NO_FATAL_FAILURE(Git({"init", "-q", "-b", "main"}));
-        ASSERT_NO_FATAL_FAILURE(Git({"config", "merge.kubrel-map.name", "Kubrel maps, tile by tile"}));
+        ASSERT_NO_FATAL_FAILURE(
+            Git({"config", "merge.kubrel-map.name", "Kubrel maps, tile by tile"}));
         ASSERT_NO_FATAL_FAILURE(
             Git({"config", "merge.kubrel-map.driver", "kubrel-map merge %O %A %B %P"}));
         fs::copy_file(KUBREL_GITATTRIBUTES, Repo() / ".gitattributes");
@@ -76,8 +77,8 @@ public:
         result.out = ReadText(outPath);
         result.err = ReadText(errPath);
         if (expected >= 0) {
-            EXPECT_EQ(result.status, expected) << "git " << ::testing::PrintToString(args)
-                                               << "\n" << result.out << result.err;
+            EXPECT_EQ(result.status, expected) << "git " << ::testing::PrintToString(args) << "\n"
+                                               << result.out << result.err;
         }
         return result;
     }
@@ -108,8 +109,8 @@ private:
     std::vector<std::string> GitEnvironment() const {
         std::vector<std::string> environment;
         const auto ours = [](std::string_view variable) {
-            for (const std::string_view name : {"PATH=", "HOME=", "XDG_CONFIG_HOME=", "LC_ALL=",
-                                                "LANG=", "EMAIL=", "GIT_"}) {
+            for (const std::string_view name :
+                 {"PATH=", "HOME=", "XDG_CONFIG_HOME=", "LC_ALL=", "LANG=", "EMAIL=", "GIT_"}) {
                 if (variable.starts_with(name)) {
                     return true;
                 }
@@ -127,9 +128,8 @@ private:
                            {"PATH=" + fs::path(KUBREL_MAP_PROGRAM).parent_path().string() + ":" +
                                 (path != nullptr ? path : "/usr/bin:/bin"),
                             "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "LC_ALL=C",
-                            "GIT_CONFIG_NOSYSTEM=1", "GIT_EDITOR=true",
-                            "GIT_AUTHOR_NAME=Tester", "GIT_AUTHOR_EMAIL=tester@example.invalid",
-                            "GIT_COMMITTER_NAME=Tester",
+                            "GIT_CONFIG_NOSYSTEM=1", "GIT_EDITOR=true", "GIT_AUTHOR_NAME=Tester",
+                            "GIT_AUTHOR_EMAIL=tester@example.invalid", "GIT_COMMITTER_NAME=Tester",
                             "GIT_COMMITTER_EMAIL=tester@example.invalid"});
         return environment;
     }

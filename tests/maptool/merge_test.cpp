@@ -4,8 +4,10 @@
 // real git is in git_merge_test.cpp.
 
 #include "editor_picture.h"
+#include "map_merge.h"
 #include "map_tool_runner.h"
 #include "sample_levels.h"
+#include "watched_system_calls.h"
 
 #include <QImage>
 #include <sstream>
@@ -51,8 +53,8 @@ std::vector<std::uint32_t> ExpectedPicture(const std::vector<Level>& boards,
 // "" when the PNG holds exactly the expected picture; otherwise what differs.
 std::string ComparePicture(const std::string& png, const std::vector<Level>& boards,
                            const std::vector<Tile>& outlined) {
-    const QImage image = QImage(QString::fromStdString(png), "PNG").convertToFormat(
-        QImage::Format_RGB32);
+    const QImage image =
+        QImage(QString::fromStdString(png), "PNG").convertToFormat(QImage::Format_RGB32);
     int width = 0;
     const std::vector<std::uint32_t> want = ExpectedPicture(boards, outlined, width);
     if (image.width() != width || image.height() != 256) {
@@ -164,6 +166,33 @@ TEST_F(MapMerge, SavesTheRecordAloneOverALongerMap) {
     EXPECT_EQ(ReadBytes(ours_), RecordOf(Merged()));
 }
 
+// Another program's save of OURS while the merge ran is its user's work: the
+// merge leaves it as it is rather than put its own result over it. The other
+// save lands at the first read that the merge's own save makes of OURS, its
+// check of the file it is about to replace.
+TEST_F(MapMerge, LeavesOursThatChangedSinceItWasReadAsItIs) {
+    const ChildOutcome merged = RunInChild([&](std::string& words) {
+        bool changed = false;
+        const WatchSystemCalls watch([&](std::string_view name, int) {
+            if (name == "pread" && !changed) {
+                changed = true;
+                WriteMapAt(ours_, GoodLevel());
+            }
+            return 0;
+        });
+        std::ostringstream err;
+        const int status = MergeMapFiles({base_, ours_, theirs_, "", ""}, err);
+        words = err.str();
+        return changed ? status : 100;
+    });
+
+    EXPECT_EQ(merged.exit_code, 2) << merged.message;
+    EXPECT_EQ(merged.message,
+              "kubrel-map: " + ours_ + ": changed while it was being merged; left as it is\n");
+    EXPECT_EQ(ReadBytes(ours_), RecordOf(GoodLevel()));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"base.map", "ours.map", "theirs.map"}));
+}
+
 struct RefusalCase {
     std::string name;
     int side; // 0 base, 1 ours, 2 theirs
@@ -188,8 +217,8 @@ TEST_P(MapMergeRefusal, NamesTheFileAndLeavesOursAsItWas) {
     const std::vector<std::uint8_t> oursBefore = ReadBytes(ours_);
 
     for (const std::string& name : {std::string(), std::string("level.map")}) {
-        std::vector<std::string> args{"merge", "--picture", PathOf("merge.png"), base_, ours_,
-                                      theirs_};
+        std::vector<std::string> args{"merge", "--picture", PathOf("merge.png"),
+                                      base_,   ours_,       theirs_};
         if (!name.empty()) {
             args.push_back(name);
         }
@@ -199,8 +228,8 @@ TEST_P(MapMergeRefusal, NamesTheFileAndLeavesOursAsItWas) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, name.empty()
                                   ? "kubrel-map: " + paths[c.side] + ": " + c.reason + "\n"
-                                  : "kubrel-map: level.map: " + std::string(sides[c.side]) +
-                                        ": " + c.reason + "\n");
+                                  : "kubrel-map: level.map: " + std::string(sides[c.side]) + ": " +
+                                        c.reason + "\n");
         EXPECT_EQ(ReadBytes(ours_), oursBefore);
         EXPECT_FALSE(fs::exists(PathOf("merge.png")));
     }
@@ -222,17 +251,16 @@ void MakeNothing(const fs::path&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MapMergeRefusal,
-    ::testing::Values(RefusalCase{"base_not_a_map", 0, WriteText, "not a map file"},
-                      RefusalCase{"base_cut_short", 0, WriteCut, "incomplete (273 of 274 bytes)"},
-                      RefusalCase{"base_missing", 0, MakeNothing,
-                                  "cannot be read: No such file or directory"},
-                      RefusalCase{"ours_not_a_map", 1, WriteText, "not a map file"},
-                      RefusalCase{"ours_empty", 1, WriteNothing, "not a map file"},
-                      RefusalCase{"ours_cut_short", 1, WriteCut, "incomplete (273 of 274 bytes)"},
-                      RefusalCase{"theirs_not_a_map", 2, WriteText, "not a map file"},
-                      RefusalCase{"theirs_empty", 2, WriteNothing, "not a map file"},
-                      RefusalCase{"theirs_a_fifo", 2, MakeFifo,
-                                  "cannot be read: Not a regular file"}),
+    ::testing::Values(
+        RefusalCase{"base_not_a_map", 0, WriteText, "not a map file"},
+        RefusalCase{"base_cut_short", 0, WriteCut, "incomplete (273 of 274 bytes)"},
+        RefusalCase{"base_missing", 0, MakeNothing, "cannot be read: No such file or directory"},
+        RefusalCase{"ours_not_a_map", 1, WriteText, "not a map file"},
+        RefusalCase{"ours_empty", 1, WriteNothing, "not a map file"},
+        RefusalCase{"ours_cut_short", 1, WriteCut, "incomplete (273 of 274 bytes)"},
+        RefusalCase{"theirs_not_a_map", 2, WriteText, "not a map file"},
+        RefusalCase{"theirs_empty", 2, WriteNothing, "not a map file"},
+        RefusalCase{"theirs_a_fifo", 2, MakeFifo, "cannot be read: Not a regular file"}),
     RowName<RefusalCase>);
 
 // The picture of the merge: the merged map as render draws it, with exactly
@@ -358,7 +386,8 @@ TEST_P(MapMergeUsage, ExitsWithTwoAndLeavesOursAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, MapMergeUsage,
     ::testing::Values(
-        UsageCase{"two_maps", {"merge", "base.map", "ours.map"}, "merge takes BASE OURS THEIRS [NAME]"},
+        UsageCase{
+            "two_maps", {"merge", "base.map", "ours.map"}, "merge takes BASE OURS THEIRS [NAME]"},
         UsageCase{"five_operands",
                   {"merge", "base.map", "ours.map", "theirs.map", "level.map", "more"},
                   "merge takes BASE OURS THEIRS [NAME]"},
