@@ -169,6 +169,34 @@ TEST_F(GitMergeTest, MapsAddedOnBothBranchesMergeWithoutABase) {
     EXPECT_EQ(MapStatus(), "AA");
 }
 
+class GitMergeAsUser : public GitMergeTest {
+protected:
+    bool RunsAsUser() const override { return true; }
+};
+
+// As root, whom no permission stops, a save could do what a user's may not:
+// the user's own git runs the driver on its own files here, the driver from a
+// folder the user may enter.
+TEST_F(GitMergeAsUser, JoinsBothSidesAndNamesTheConflict) {
+    const Level ours = Changed([](Level& l) { l.Map(5, 6) = 1, l.Map(0, 0) = 2; });
+    const Level theirs = Changed([](Level& l) { l.Map(5, 6) = 3, l.Map(15, 15) = 6; });
+    ASSERT_NO_FATAL_FAILURE(CommitSides(Base(), ours, theirs));
+
+    const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
+
+    EXPECT_EQ(DriverLines(merge.err),
+              std::vector<std::string>{
+                  "level.map: tile (5, 6): base 4 Yellow, ours 1 Red, theirs 3 Blue"});
+    EXPECT_EQ(ReadBytes(RepoMap()), RecordOf(Changed([](Level& l) {
+                  l.Map(5, 6) = 1, l.Map(0, 0) = 2, l.Map(15, 15) = 6;
+              })));
+    EXPECT_EQ(MapStatus(), "UU");
+    struct stat status {};
+    ASSERT_EQ(::stat(RepoMap().c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, User() ? User()->uid : ::geteuid());
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
 struct RefusedCase {
     std::string name;
     int side; // 0 base, 1 ours, 2 theirs: the side whose file is not a map

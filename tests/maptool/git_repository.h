@@ -3,9 +3,12 @@
 // A git repository in a test's folder, set up as kubrel-map(1) tells a level
 // designer: the packaged gitattributes and the merge driver's two settings.
 // git runs as a user's would, the built kubrel-map first on its PATH, with
-// nothing of the machine's or the user's git configuration.
+// nothing of the machine's or the user's git configuration. A fixture whose
+// RunsAsUser is true runs git, and so the driver, as an ordinary user, in a
+// repository of that user's, when the tests run as root.
 
 #include "map_tool_runner.h"
+#include "run_as_user.h"
 
 #include <sstream>
 #include <string_view>
@@ -37,13 +40,23 @@ protected:
                                       "(make deps installs it)";
         fs::create_directories(Folder() / "home");
         fs::create_directories(Repo());
+        tools_ = fs::path(KUBREL_MAP_PROGRAM).parent_path();
+        if (RunsAsUser() && test_support::CanSwitchUser()) {
+            ASSERT_NO_FATAL_FAILURE(HandToUser());
+        }
         ASSERT_NO_FATAL_FAILURE(Git({"init", "-q", "-b", "main"}));
         ASSERT_NO_FATAL_FAILURE(
             Git({"config", "merge.kubrel-map.name", "Kubrel maps, tile by tile"}));
         ASSERT_NO_FATAL_FAILURE(
             Git({"config", "merge.kubrel-map.driver", "kubrel-map merge %O %A %B %P"}));
         fs::copy_file(KUBREL_GITATTRIBUTES, Repo() / ".gitattributes");
+        GiveToUser(Repo() / ".gitattributes");
     }
+
+    virtual bool RunsAsUser() const { return false; }
+
+    // The user git runs as, when not the tests' own.
+    const std::optional<test_support::TestUser>& User() const { return user_; }
 
 public:
     fs::path Repo() const { return Folder() / "repo"; }
@@ -68,6 +81,12 @@ public:
                     ::dup2(none, 0) < 0 || ::chdir(Repo().c_str()) != 0) {
                     return 126;
                 }
+                if (user_ && (::setgroups(user_->groups.size(), user_->groups.data()) != 0 ||
+                              ::setresgid(user_->gid, user_->gid, user_->gid) != 0 ||
+                              ::setresuid(user_->uid, user_->uid, user_->uid) != 0)) {
+                    return test_support::kCannotSwitchUser;
+                }
+                ::umask(022);
                 ::execve(git_.c_str(), argp.data(), envp.data());
                 return 127;
             },
@@ -87,10 +106,12 @@ protected:
     // Makes the map hold the level, or these bytes, and commits everything.
     void CommitMap(const Level& level, const std::string& message) const {
         WriteMapAt(RepoMap(), level);
+        GiveToUser(RepoMap());
         Commit(message);
     }
     void CommitBytes(std::span<const std::uint8_t> bytes, const std::string& message) const {
         WriteBytes(RepoMap(), bytes);
+        GiveToUser(RepoMap());
         Commit(message);
     }
     void Commit(const std::string& message) const {
@@ -106,6 +127,27 @@ protected:
     }
 
 private:
+    // Makes the test's folder the user's, and puts a copy of kubrel-map where
+    // the user may run it: the build tree may lie in a folder only its owner
+    // may enter, as /root.
+    void HandToUser() {
+        user_ = test_support::UnprivilegedUser();
+        tools_ = Folder() / "bin";
+        fs::create_directories(tools_);
+        fs::copy_file(KUBREL_MAP_PROGRAM, tools_ / "kubrel-map");
+        fs::permissions(tools_ / "kubrel-map", fs::perms(0755));
+        for (const fs::path& path : {Folder(), Folder() / "home", Repo()}) {
+            GiveToUser(path);
+        }
+    }
+
+    void GiveToUser(const fs::path& path) const {
+        if (user_) {
+            ASSERT_EQ(::chown(path.c_str(), user_->uid, user_->gid), 0)
+                << path << ": " << std::strerror(errno);
+        }
+    }
+
     std::vector<std::string> GitEnvironment() const {
         std::vector<std::string> environment;
         const auto ours = [](std::string_view variable) {
@@ -124,17 +166,19 @@ private:
         }
         const char* path = std::getenv("PATH");
         const std::string home = (Folder() / "home").string();
-        environment.insert(environment.end(),
-                           {"PATH=" + fs::path(KUBREL_MAP_PROGRAM).parent_path().string() + ":" +
-                                (path != nullptr ? path : "/usr/bin:/bin"),
-                            "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "LC_ALL=C",
-                            "GIT_CONFIG_NOSYSTEM=1", "GIT_EDITOR=true", "GIT_AUTHOR_NAME=Tester",
-                            "GIT_AUTHOR_EMAIL=tester@example.invalid", "GIT_COMMITTER_NAME=Tester",
-                            "GIT_COMMITTER_EMAIL=tester@example.invalid"});
+        environment.insert(
+            environment.end(),
+            {"PATH=" + tools_.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+             "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "LC_ALL=C",
+             "GIT_CONFIG_NOSYSTEM=1", "GIT_EDITOR=true", "GIT_AUTHOR_NAME=Tester",
+             "GIT_AUTHOR_EMAIL=tester@example.invalid", "GIT_COMMITTER_NAME=Tester",
+             "GIT_COMMITTER_EMAIL=tester@example.invalid"});
         return environment;
     }
 
     std::string git_;
+    fs::path tools_; // where git finds kubrel-map
+    std::optional<test_support::TestUser> user_;
 };
 
 } // namespace maptool_test
