@@ -36,47 +36,34 @@ template <typename T> std::optional<T> MergeUnit(const T* base, const T& ours, c
     return std::nullopt;
 }
 
-// "what: base B, ours O, theirs T", or "what: no base, ours O, theirs T".
-std::string ConflictLine(std::string_view what, const std::optional<std::string>& base,
-                         const std::string& ours, const std::string& theirs) {
-    std::string line(what);
-    line.append(": ");
-    line.append(base ? "base " + *base : std::string("no base"));
-    line.append(", ours ").append(ours).append(", theirs ").append(theirs);
-    return line;
-}
-
-// Merges one unit into `merged`, which holds ours, or records its conflict.
+// The conflict of a unit, worded by `text`: "what: base B, ours O,
+// theirs T", or "what: no base, ours O, theirs T".
 template <typename T, typename Text>
-void MergeInto(std::string_view what, const T* base, const T& ours, const T& theirs, T& merged,
-               Text text, std::vector<MergeConflict>& conflicts,
-               std::optional<BoardTile> tile = std::nullopt) {
-    if (const std::optional<T> value = MergeUnit(base, ours, theirs)) {
-        merged = *value;
-        return;
-    }
-    const auto baseText = base != nullptr ? std::optional(text(*base)) : std::nullopt;
-    conflicts.push_back({ConflictLine(what, baseText, text(ours), text(theirs)), tile});
+MergeConflict Conflict(std::string what, const T* base, const T& ours, const T& theirs, Text text,
+                       std::optional<BoardTile> tile = std::nullopt) {
+    std::string line = std::move(what);
+    line.append(": ");
+    line.append(base != nullptr ? "base " + text(*base) : std::string("no base"));
+    line.append(", ours ").append(text(ours)).append(", theirs ").append(text(theirs));
+    return {std::move(line), tile};
 }
 
 std::string MarkerWords(const Marker& marker) {
     return MarkerText(marker.first, marker.second);
 }
 
-std::string ColorWords(std::uint8_t index) {
-    return ColorText(index);
-}
-
+// Merges the marker whose column and row are the fields x and y as one unit.
 void MergeMarker(const char* what, const Level* base, const Level& ours, const Level& theirs,
-                 std::uint8_t Level::*x, std::uint8_t Level::*y, Level& merged,
-                 std::vector<MergeConflict>& conflicts) {
+                 std::uint8_t Level::*x, std::uint8_t Level::*y, LevelMerge& result) {
     const auto marker = [&](const Level& level) { return Marker(level.*x, level.*y); };
     const std::optional<Marker> baseMarker = base ? std::optional(marker(*base)) : std::nullopt;
-    Marker result = marker(ours);
-    MergeInto(what, baseMarker ? &*baseMarker : nullptr, marker(ours), marker(theirs), result,
-              MarkerWords, conflicts);
-    merged.*x = result.first;
-    merged.*y = result.second;
+    const Marker* b = baseMarker ? &*baseMarker : nullptr;
+    if (const std::optional<Marker> merged = MergeUnit(b, marker(ours), marker(theirs))) {
+        result.merged.*x = merged->first;
+        result.merged.*y = merged->second;
+    } else {
+        result.conflicts.push_back(Conflict(what, b, marker(ours), marker(theirs), MarkerWords));
+    }
 }
 
 std::string TileName(int x, int y) {
@@ -87,26 +74,32 @@ std::string TileName(int x, int y) {
 
 LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, const Level& theirs) {
     LevelMerge result{ours, {}};
-    Level& merged = result.merged;
     const Level* b = base ? &*base : nullptr;
     for (int face = 0; face < kFaceCount; ++face) {
         const auto i = static_cast<std::size_t>(face);
-        MergeInto(std::string(FaceName(face)) + " face", b ? &b->CubeColor[i] : nullptr,
-                  ours.CubeColor[i], theirs.CubeColor[i], merged.CubeColor[i], ColorWords,
-                  result.conflicts);
+        const std::uint8_t* baseColor = b ? &b->CubeColor[i] : nullptr;
+        const std::uint8_t ourColor = ours.CubeColor[i];
+        const std::uint8_t theirColor = theirs.CubeColor[i];
+        if (const auto merged = MergeUnit(baseColor, ourColor, theirColor)) {
+            result.merged.CubeColor[i] = *merged;
+        } else {
+            result.conflicts.push_back(Conflict(std::string(FaceName(face)) + " face", baseColor,
+                                                ourColor, theirColor, ColorText));
+        }
     }
-    MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, merged, result.conflicts);
-    MergeMarker("end", b, ours, theirs, &Level::EndX, &Level::EndY, merged, result.conflicts);
+    MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, result);
+    MergeMarker("end", b, ours, theirs, &Level::EndX, &Level::EndY, result);
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
+            const std::uint8_t* baseTile = b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr;
             const std::uint8_t ourTile = ours.Map(x, y);
             const std::uint8_t theirTile = theirs.Map(x, y);
-            // Most tiles are alike on both sides: no name is made for them.
-            if (ourTile == theirTile) {
-                continue;
+            if (const auto merged = MergeUnit(baseTile, ourTile, theirTile)) {
+                result.merged.Map(x, y) = *merged;
+            } else {
+                result.conflicts.push_back(Conflict(TileName(x, y), baseTile, ourTile, theirTile,
+                                                    ColorText, BoardTile{x, y}));
             }
-            MergeInto(TileName(x, y), b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr, ourTile,
-                      theirTile, merged.Map(x, y), ColorWords, result.conflicts, BoardTile{x, y});
         }
     }
     return result;
