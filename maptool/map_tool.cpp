@@ -121,8 +121,8 @@ int Diff(const std::string& before, const std::string& after, const std::string&
     for (const std::string& change : changes) {
         out << change << '\n';
     }
-    const std::array reads{a->read, b->read};
-    if (!picture.empty() && !SavePicture(DiffPicture(a->level, b->level), reads, picture, err)) {
+    if (!picture.empty() &&
+        !SavePicture(DiffPicture(a->level, b->level), std::array{a->read, b->read}, picture, err)) {
         return kExitDiffTrouble;
     }
     return changes.empty() ? kExitOk : kExitDiffer;
