@@ -140,18 +140,25 @@ TEST_F(MapMerge, ExitsWithZeroWhenNothingClashes) {
     EXPECT_EQ(ReadBytes(ours_), RecordOf(Ours()));
 }
 
-// git's %P names the map; a name that could forge a line is quoted.
-TEST_F(MapMerge, NamesEachConflictAfterTheNameGiven) {
+// git's %P names the map, in the conflicts and in a refusal; a name that
+// could act on the terminal or forge a line is quoted.
+TEST_F(MapMerge, NamesTheMapAsGivenQuotedWhenItIsNotPlain) {
+    const std::string notMap = PathOf("notes.txt");
+    WriteBytes(notMap, std::vector<std::uint8_t>{'h', 'i', '\n'});
     for (const auto& [name, printed] :
          {std::pair<std::string, std::string>("levels/level.map", "levels/level.map"),
-          {"x\nlevel.map: ok", "\"x\\nlevel.map: ok\""}}) {
+          {"x\nlevel.map: ok", R"("x\nlevel.map: ok")"},
+          {"\x1b]0;owned\x07.map", R"("\033]0;owned\a.map")"}}) {
         WriteMap("ours.map", Ours());
 
-        const RunResult result = Run({"merge", base_, ours_, theirs_, name});
+        const RunResult merged = Run({"merge", base_, ours_, theirs_, name});
+        const RunResult refused = Run({"merge", base_, ours_, notMap, name});
 
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+        EXPECT_EQ(merged.status, 1);
+        EXPECT_EQ(merged.err.substr(0, merged.err.find('\n') + 1),
                   printed + ": start: base (0, 0), ours (4, 4), theirs (10, 10)\n");
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "kubrel-map: " + printed + ": theirs: not a map file\n");
     }
 }
 
