@@ -10,6 +10,7 @@
 #include "watched_system_calls.h"
 
 #include <QImage>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -198,6 +199,85 @@ TEST_F(MapMerge, LeavesOursThatChangedSinceItWasReadAsItIs) {
               "kubrel-map: " + ours_ + ": changed while it was being merged; left as it is\n");
     EXPECT_EQ(ReadBytes(ours_), RecordOf(GoodLevel()));
     EXPECT_EQ(FolderNames(), (std::set<std::string>{"base.map", "ours.map", "theirs.map"}));
+}
+
+// A level whose every unit is drawn from a few values, so that random
+// triples share many units and differ in many.
+Level RandomLevel(std::mt19937& random) {
+    std::uniform_int_distribution<int> value(0, 2);
+    const auto byte = [&] {
+        return static_cast<std::uint8_t>(value(random) == 0 ? 255 : value(random));
+    };
+    Level level = StartupLevel();
+    for (std::uint8_t& color : level.CubeColor) {
+        color = byte();
+    }
+    level.StartX = byte(), level.StartY = byte(), level.EndX = byte(), level.EndY = byte();
+    for (std::uint8_t& tile : level.Map.bytes) {
+        tile = byte();
+    }
+    return level;
+}
+
+// The offsets in the map record of the unit a conflict names.
+std::vector<std::size_t> RecordOffsets(const MergeConflict& conflict) {
+    if (conflict.tile) {
+        return {static_cast<std::size_t>(18 + conflict.tile->x + 16 * conflict.tile->y)};
+    }
+    const std::string unit = conflict.line.substr(0, conflict.line.find(':'));
+    if (unit == "start" || unit == "end") {
+        return unit == "start" ? std::vector<std::size_t>{14, 15}
+                               : std::vector<std::size_t>{16, 17};
+    }
+    const char* faces[] = {"Top face",   "Left face",  "Back face",
+                           "Right face", "Front face", "Bottom face"};
+    for (std::size_t face = 0; face < 6; ++face) {
+        if (unit == faces[face]) {
+            return {8 + face};
+        }
+    }
+    ADD_FAILURE() << "no unit named in " << conflict.line;
+    return {};
+}
+
+// The laws of a three-way merge, on random levels: a side that changed
+// nothing takes the other's level whole; the two sides swapped clash at the
+// same units, and the merge differs from each side only where it took the
+// other's value or the two clash.
+TEST(MergeLevels, KeepsTheLawsOfAThreeWayMerge) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 200; ++round) {
+        const Level base = RandomLevel(random);
+        const Level ours = RandomLevel(random);
+        const Level theirs = RandomLevel(random);
+
+        const LevelMerge onlyTheirs = MergeLevels(base, base, theirs);
+        const LevelMerge onlyOurs = MergeLevels(base, ours, base);
+        const LevelMerge alike = MergeLevels(std::nullopt, ours, ours);
+        const LevelMerge both = MergeLevels(base, ours, theirs);
+        const LevelMerge swapped = MergeLevels(base, theirs, ours);
+
+        EXPECT_EQ(RecordOf(onlyTheirs.merged), RecordOf(theirs));
+        EXPECT_TRUE(onlyTheirs.conflicts.empty());
+        EXPECT_EQ(RecordOf(onlyOurs.merged), RecordOf(ours));
+        EXPECT_TRUE(onlyOurs.conflicts.empty());
+        EXPECT_EQ(RecordOf(alike.merged), RecordOf(ours));
+        EXPECT_TRUE(alike.conflicts.empty());
+        ASSERT_EQ(both.conflicts.size(), swapped.conflicts.size());
+        for (std::size_t i = 0; i < both.conflicts.size(); ++i) {
+            EXPECT_EQ(both.conflicts[i].tile, swapped.conflicts[i].tile);
+            EXPECT_EQ(both.conflicts[i].line.substr(0, both.conflicts[i].line.find(':')),
+                      swapped.conflicts[i].line.substr(0, swapped.conflicts[i].line.find(':')));
+        }
+        // Where nothing clashes the two orders agree.
+        std::vector<std::uint8_t> a = RecordOf(both.merged), b = RecordOf(swapped.merged);
+        for (const MergeConflict& conflict : both.conflicts) {
+            for (const std::size_t at : RecordOffsets(conflict)) {
+                a[at] = b[at] = 0;
+            }
+        }
+        EXPECT_EQ(a, b) << "round " << round;
+    }
 }
 
 struct RefusalCase {
