@@ -325,8 +325,8 @@ const OptionShape* FindOption(const CommandShape& shape, std::string_view arg,
         if (arg == option.long_name || (!option.short_name.empty() && arg == option.short_name)) {
             return &option;
         }
-        if (arg.starts_with(option.long_name) &&
-            arg.size() > option.long_name.size() && arg[option.long_name.size()] == '=') {
+        if (arg.starts_with(option.long_name) && arg.size() > option.long_name.size() &&
+            arg[option.long_name.size()] == '=') {
             inline_value = arg.substr(option.long_name.size() + 1);
             return &option;
         }

@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::string_view kDescriptorFolders[] = {"/dev/fd/", "/proc/self/fd/",
                                                    "/proc/thread-self/fd/"};
-constexpr std::string_view kStandardStreamPaths[] = {"/dev/stdin", "/dev/stdout",
-                                                     "/dev/stderr"};
+constexpr std::string_view kStandardStreamPaths[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
 
 MapReadResult ReadStandardInput(Level& level) {
     MapReadResult result;
