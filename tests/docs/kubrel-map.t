@@ -493,6 +493,7 @@ counts them:
   [123]
   $ kubrel-map check -q ci/one.map ci/two.map
   $ kubrel-map check -q levels/*.map
+  $ find levels -name '*.map' -print0 | xargs -0 kubrel-map check -q
 
 --json writes one JSON object a map, a line each; any name, a newline and a
 quote in it too, stays on its line and comes back whole:

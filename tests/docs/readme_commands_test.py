@@ -12,7 +12,7 @@ README says beside it, short of running the long ones:
 - a .deb the README names is the one `make package` makes: a package of
   debian/control, the version of debian/changelog, this machine's
   architecture;
-- kubrel-map, git and echo: run by the cram TRANSCRIPT.
+- kubrel-map, git, echo and find: run by the cram TRANSCRIPT.
 
 Paths in the README's inline code are checked too: build/... in the build
 folder BUILD (but build/bin/PROGRAM for a PROGRAM this build leaves out, as a
@@ -135,7 +135,7 @@ class Checker:
             self.make(where, command)
         elif first in ("cmake", "ctest") and "--preset" in command.split():
             self.preset(where, command)
-        elif first in ("kubrel-map", "git", "echo"):
+        elif first in ("kubrel-map", "git", "echo", "find"):
             if " ".join(command.split()) not in self.transcript:
                 self.fail(where, f"`{command}` is not run by the kubrel-map transcript")
         elif first == "apt":
@@ -176,7 +176,10 @@ def main():
     source, build, stage, transcript = sys.argv[1:5]
     checker = Checker(source, build, stage, transcript, sys.argv[5:])
     with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
-        lines = f.read().split("\n")
+        text = f.read()
+    lines = text.split("\n")
+    # The README is for newcomers and kept short; its length is shown here.
+    print(f"README.md: {len(text.split())} words")
     in_sh = in_block = False
     paragraph = []
     for number, line in enumerate(lines, 1):
