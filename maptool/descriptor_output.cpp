@@ -6,7 +6,7 @@
 namespace kubrel {
 
 DescriptorOutputBuffer::DescriptorOutputBuffer(int fd) : fd_(fd) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
 }
 
 DescriptorOutputBuffer::~DescriptorOutputBuffer() {
@@ -36,7 +36,7 @@ bool DescriptorOutputBuffer::WriteOut(const char* data, std::size_t size) {
 
 int DescriptorOutputBuffer::sync() {
     const bool ok = WriteOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferSize);
     return ok ? 0 : -1;
 }
 
