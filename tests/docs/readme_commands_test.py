@@ -27,12 +27,13 @@ import subprocess
 import sys
 
 # make command (arguments as the README writes them) -> a line its dry run must
-# print: the step that the README's words promise.
+# print, or a list of them: the steps that the README's words promise.
 PROMISES = {
     "make run": r"^build/bin/kubrel-editor$",
     "make test": r"^ctest --preset default ",
     "make": r"^cmake --build --preset default ",
-    "make install": r"^DESTDIR='' cmake --install build --prefix '/usr/local'$",
+    "make install": [r"^DESTDIR='' cmake --install build --prefix '/usr/local'$",
+                     r"update-mime-database '/usr/local/share/mime'"],
     "make install PREFIX=/usr DESTDIR=/tmp/stage":
         r"^DESTDIR='/tmp/stage' cmake --install build --prefix '/usr'$",
     "make package": r"packaging/build-deb\.sh \. build/deb$",
@@ -88,8 +89,10 @@ class Checker:
         promise = PROMISES.get(command)
         if promise is None:
             self.fail(where, f"`{command}`: no promise to check in readme_commands_test.py")
-        elif not re.search(promise, out, re.M):
-            self.fail(where, f"`{command}` does not run /{promise}/; its dry run:\n{out}")
+        # A promise is one step, or a list of steps that must all be run.
+        for step in [promise] if isinstance(promise, str) else promise or []:
+            if not re.search(step, out, re.M):
+                self.fail(where, f"`{command}` does not run /{step}/; its dry run:\n{out}")
         if command not in NOT_MAKING_DEPS and not re.search(DEPS_STEP, out):
             self.fail(where, f"`{command}` does not install what is missing first")
 
