@@ -40,6 +40,24 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
     return code < least || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// The code point of the character at text[i] (valid UTF-8, `length` bytes)
+// when it must be written as \uXXXX so that no terminal or reader takes it
+// for more than a character: C0 controls, DEL, C1 controls, the line and
+// paragraph separators. Otherwise 0.
+std::uint32_t Escaped(const std::string& text, std::size_t i, std::size_t length) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
+    if (length == 1) {
+        return byte(0) < 0x20 || byte(0) == 0x7F ? byte(0) : 0;
+    }
+    if (length == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) {
+        return byte(1); // U+0080 to U+009F
+    }
+    if (length == 3 && byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9)) {
+        return 0x2000u + (byte(2) - 0x80u); // U+2028, U+2029
+    }
+    return 0;
+}
+
 } // namespace
 
 bool IsValidUtf8(const std::string& text) {
@@ -72,9 +90,9 @@ std::string JsonString(const std::string& text) {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (const std::uint32_t code = Escaped(text, i, length); code != 0) {
             std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", c);
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(code));
             out += escaped.data();
         } else {
             out.append(text, i, length);

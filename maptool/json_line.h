@@ -6,9 +6,10 @@
 
 namespace kubrel {
 
-// A JSON string holding text: UTF-8 kept as it is, '"', '\\' and every control
-// character escaped (\n, \t, \u001b), so that the line stays one line. A byte
-// that is not part of valid UTF-8 becomes U+FFFD.
+// A JSON string holding text: UTF-8 kept as it is, '"', '\\', every control
+// character (C0, DEL, C1) and the line and paragraph separators escaped (\n,
+// \t, \u001b, \u2028), so that the line stays one line and cannot act on a
+// terminal. A byte that is not part of valid UTF-8 becomes U+FFFD.
 std::string JsonString(const std::string& text);
 
 // Whether text is valid UTF-8 (no overlong forms, no surrogates).

@@ -93,7 +93,7 @@ TEST_F(MapToolStreams, ADescriptorPathIsRefusedWithAPointerToDash) {
 struct TextconvCase {
     std::string name;
     std::function<void(const fs::path& folder)> make; // makes "x.map"
-    std::string note;                                   // the one line printed
+    std::string note;                                 // the one line printed
 };
 
 void PrintTo(const TextconvCase& c, std::ostream* os) {
@@ -157,6 +157,19 @@ TEST_F(MapToolStreams, JsonKeepsANameThatIsNotUtf8InBase64) {
     EXPECT_EQ(result.out, "{\"file\":\"\\ufffd\\ufffd\\n.map\",\"file_base64\":\"//4KLm1hcA==\","
                           "\"ok\":true,\"problems\":[]}\n");
     EXPECT_EQ(result.status, 0);
+}
+
+// Controls of every kind and the line separators are escaped, so a line is
+// one line to every reader and nothing in it acts on a terminal.
+TEST_F(MapToolStreams, JsonEscapesEveryControlAndLineSeparator) {
+    const std::string name = "a\x1b[2J\xc2\x9b\xe2\x80\xa8\x7f\t\"\\.map";
+    WriteMap(name, GoodLevel());
+
+    const RunResult result = Run({"check", "--json", name});
+
+    EXPECT_EQ(result.out,
+              "{\"file\":\"a\\u001b[2J\\u009b\\u2028\\u007f\\t\\\"\\\\.map\",\"ok\":true,"
+              "\"problems\":[]}\n");
 }
 
 } // namespace
