@@ -184,7 +184,7 @@ struct GlobalOptionShape {
 
 constexpr GlobalOptionShape kGlobalOptions[] = {
     {"-h, --help", "this help; after a command, that command's help"},
-    {"--version", "the program's version"},
+    {"    --version", "the program's version"},
     {"--", "ends the options: every argument after it is a file"},
 };
 
@@ -426,9 +426,10 @@ namespace {
 
 // "-s, --size=SIZE", "--scale=N" or "-q, --quiet", as GNU programs list them.
 std::string OptionNamesText(const OptionShape& option) {
-    std::string text;
+    // A long option alone stands where the long names of the others do.
+    std::string text = "    ";
     if (!option.short_name.empty()) {
-        text += std::string(option.short_name) + ", ";
+        text = std::string(option.short_name) + ", ";
     }
     text += option.long_name;
     if (!option.value.empty()) {

@@ -412,7 +412,7 @@ no newline forges a line.
   picture. PNG - writes the picture to standard output (not to a terminal).
   
   Options:
-    --scale=N               the picture N times larger, 1 to 16 (default 1)
+        --scale=N           the picture N times larger, 1 to 16 (default 1)
     -h, --help              this help
   
   Example:
