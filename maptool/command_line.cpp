@@ -140,7 +140,7 @@ constexpr CommandShape kCommands[] = {
      "error counts those that failed. Status 0 when every map is ok, 1 when one\n"
      "is not, 3 when standard output cannot be written.\n",
      "kubrel-map check levels/*.map\n"
-     "find levels -name '*.map' -print0 | xargs -0 kubrel-map check -q\n",
+     "find levels -name '*.map' -print0 | xargs -0 -r kubrel-map check -q\n",
      kCheckOptions},
     {"dump", ToolCommand::Dump, 1, 1, "MAP", "the map as text, which build reads back",
      "Prints the cube colours, the start and end and the 16 rows of tiles, one\n"

@@ -487,13 +487,15 @@ counts them:
   ci/two.map: ok
   kubrel-map: 2 of 4 maps failed
   [1]
-  $ find ci -name '*.map' -print0 | sort -z | xargs -0 kubrel-map check -q
+  $ find ci -name '*.map' -print0 | sort -z | xargs -0 -r kubrel-map check -q
   ci/notes.map: not a map file
   ci/short.map: incomplete (100 of 274 bytes)
   [123]
   $ kubrel-map check -q ci/one.map ci/two.map
   $ kubrel-map check -q levels/*.map
-  $ find levels -name '*.map' -print0 | xargs -0 kubrel-map check -q
+  $ find levels -name '*.map' -print0 | xargs -0 -r kubrel-map check -q
+  $ mkdir no-levels
+  $ find no-levels -name '*.map' -print0 | xargs -0 -r kubrel-map check -q
 
 --json writes one JSON object a map, a line each; any name, a newline and a
 quote in it too, stays on its line and comes back whole:
