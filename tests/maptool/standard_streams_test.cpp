@@ -3,6 +3,7 @@
 
 #include "map_tool_runner.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -79,6 +80,32 @@ TEST_F(MapToolStreams, RenderToStandardOutputWritesAPngAndNoFileNamedDash) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.out.starts_with("\x89PNG\r\n\x1a\n")) << result.out.size();
     EXPECT_EQ(FolderNames(), std::set<std::string>{"a.map"});
+}
+
+// A picture or a map on a terminal would only garble it.
+TEST_F(MapToolStreams, BinaryOutputIsNotWrittenToATerminal) {
+    WriteMap("a.map", GoodLevel());
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0) << std::strerror(errno);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(screen, 0) << std::strerror(errno);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{"render", "a.map", "-"},
+                                                                  {"thumbnail", "a.map", "-"}}) {
+        const RunResult result = Run(args, [screen] { ::dup2(screen, STDOUT_FILENO); });
+
+        EXPECT_EQ(result.status, 1) << args.front();
+        EXPECT_EQ(result.err, "kubrel-map: standard output: is a terminal; redirect it to a file "
+                              "or a pipe, or name a file\n");
+    }
+    ::close(screen);
+    const int flags = ::fcntl(terminal, F_GETFL);
+    ::fcntl(terminal, F_SETFL, flags | O_NONBLOCK);
+    char byte = 0;
+    EXPECT_EQ(::read(terminal, &byte, 1), -1) << "something reached the terminal";
+    ::close(terminal);
 }
 
 TEST_F(MapToolStreams, ADescriptorPathIsRefusedWithAPointerToDash) {
