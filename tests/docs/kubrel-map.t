@@ -584,5 +584,8 @@ git log -p, git show and git diff go on:
   $ git log -p -1 | grep '^+[^+]'
   +incomplete map: 100 of 274 bytes
   +not a map file: 20 bytes
+  $ mkdir ../folder.map
+  $ kubrel-map dump --textconv ../folder.map
+  not readable: Is a directory
   $ git show HEAD:levels/first.map | kubrel-map dump - | sed -n 3p
   Back    5 Magenta
