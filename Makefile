@@ -16,7 +16,7 @@ DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
-        imagemagick python3 python3-cram valgrind acl
+        imagemagick python3 python3-cram valgrind acl file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -70,8 +70,14 @@ format:
 # when that is set: make install PREFIX=/usr DESTDIR=/tmp/stage
 PREFIX ?= /usr/local
 .PHONY: install
+# File managers know map files only once the MIME database of the prefix is
+# made again; a staged install (DESTDIR) leaves that to its package.
 install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
+	@if [ -z '$(DESTDIR)' ] && command -v update-mime-database >/dev/null; then \
+	  echo "update-mime-database $(PREFIX)/share/mime"; \
+	  update-mime-database '$(PREFIX)/share/mime'; \
+	fi
 
 # Builds the Debian packages from debian/ with dpkg-buildpackage, in a copy of
 # the tracked files, runs the tests as the package build does and checks the

@@ -1,11 +1,13 @@
 // kubrel-map: previews and checks of map files from the command line, on the
 // editor's own reader and drawing. Needs no display.
 
+#include "descriptor_output.h"
 #include "map_tool.h"
 
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char* argv[]) {
@@ -14,5 +16,8 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return kubrel::RunMapTool(args, std::cout, std::cerr);
+    // The standard output through a buffer that keeps the reason a write failed.
+    kubrel::DescriptorOutputBuffer out_buffer(STDOUT_FILENO);
+    std::ostream out(&out_buffer);
+    return kubrel::RunMapTool(args, out, std::cerr);
 }

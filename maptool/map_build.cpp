@@ -1,10 +1,11 @@
 #include "map_build.h"
 
 #include "error_line.h"
+#include "exit_status.h"
 #include "file_descriptor.h"
 #include "map_file.h"
+#include "map_input.h"
 #include "map_text.h"
-#include "map_tool.h"
 #include "quoted_name.h"
 #include "read_write.h"
 #include "regular_file.h"
@@ -56,7 +57,7 @@ TextInput ReadTextInput(const std::string& path) {
     }
     const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
     if (!opened.Ok()) {
-        return {{}, "cannot be read: " + opened.Error().words};
+        return {{}, "cannot be read: " + opened.Error().words + DescriptorPathHint(path, false)};
     }
     return ReadAll(opened->file.Get());
 }
@@ -80,16 +81,24 @@ std::optional<std::string> ReasonToKeep(int fd, const struct stat& status) {
 
 } // namespace
 
-int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err) {
+std::optional<Level> ReadLevelText(const std::string& textPath, std::ostream& err) {
     const std::string textName = textPath == "-" ? kStandardInputName : textPath;
     const TextInput input = ReadTextInput(textPath);
     if (!input.failure.empty()) {
         ReportError(err, textName, input.failure);
-        return kExitFailed;
+        return std::nullopt;
     }
     const LevelTextResult parsed = ParseLevelText(input.text);
     if (!parsed.ok) {
         err << QuoteFileName(textName) << ':' << parsed.line << ": " << parsed.expected << '\n';
+        return std::nullopt;
+    }
+    return parsed.level;
+}
+
+int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err) {
+    const std::optional<Level> level = ReadLevelText(textPath, err);
+    if (!level) {
         return kExitFailed;
     }
     // Checked on the very file the save replaces, open for reading and writing.
@@ -99,13 +108,14 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
         reason = ReasonToKeep(fd, status);
         return reason ? std::optional(kubrel::FileError{EEXIST, *reason}) : std::nullopt;
     };
-    const MapWriteResult written = WriteMapFile(mapPath, parsed.level, options);
+    const MapWriteResult written = WriteMapFile(mapPath, *level, options);
     if (reason) {
         ReportError(err, mapPath, *reason);
         return kExitFailed;
     }
     if (!written) {
-        ReportError(err, mapPath, "cannot be written: " + written.reason);
+        ReportError(err, mapPath,
+                    "cannot be written: " + written.reason + DescriptorPathHint(mapPath, true));
         return kExitFailed;
     }
     return kExitOk;

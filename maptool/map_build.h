@@ -1,5 +1,8 @@
 #pragma once
 
+#include "level.h"
+
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,5 +23,9 @@ inline constexpr const char* kStandardInputName = "standard input";
 //     or a map cut short, is replaced.
 // Returns the exit status: 0 when the map was written, 1 otherwise.
 int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err);
+
+// The level of the text at textPath ("-": standard input), read and parsed as
+// BuildMapFile does; nothing after reporting why not on err.
+std::optional<Level> ReadLevelText(const std::string& textPath, std::ostream& err);
 
 } // namespace kubrel

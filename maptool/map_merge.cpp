@@ -1,8 +1,10 @@
 #include "map_merge.h"
 
 #include "error_line.h"
+#include "exit_status.h"
 #include "level_names.h"
 #include "map_file.h"
+#include "map_input.h"
 #include "map_report.h"
 #include "map_text.h"
 #include "picture_file.h"
@@ -114,9 +116,14 @@ struct MergeInput {
 
 class Merge {
 public:
-    Merge(const MergeRequest& request, std::ostream& err) : request_(request), err_(err) {}
+    Merge(const MergeRequest& request, std::ostream& out, std::ostream& err)
+        : request_(request), out_(out), err_(err) {}
 
     int Run() {
+        if (IsStandardStream(request_.ours)) {
+            Report("ours", request_.ours, "is written with the result, so it must name a file");
+            return kExitMergeTrouble;
+        }
         if (!Load("base", request_.base, base_, true) ||
             !Load("ours", request_.ours, ours_, false) ||
             !Load("theirs", request_.theirs, theirs_, false)) {
@@ -152,7 +159,7 @@ private:
 
     // Reads a side's map; the base may also be an empty file, no base at all.
     bool Load(std::string_view side, const std::string& path, MergeInput& input, bool mayBeEmpty) {
-        input.read = ReadMapFile(path, input.level);
+        input.read = ReadMapInput(path, input.level);
         const bool empty =
             input.read.status == MapReadStatus::NotMapFile && input.read.bytes_read == 0;
         if (input.read.Loaded() || (mayBeEmpty && empty)) {
@@ -170,7 +177,8 @@ private:
             }
         }
         const std::array reads{base_.read, ours_.read, theirs_.read};
-        return SavePicture(RenderOutlined(merge.merged, tiles), reads, request_.picture, err_);
+        return SavePicture(RenderOutlined(merge.merged, tiles), reads, request_.picture, out_,
+                           err_) == kExitOk;
     }
 
     // Saves the merged level over ours, but only over the very file that was
@@ -208,6 +216,7 @@ private:
     }
 
     const MergeRequest& request_;
+    std::ostream& out_;
     std::ostream& err_;
     MergeInput base_;
     MergeInput ours_;
@@ -216,8 +225,8 @@ private:
 
 } // namespace
 
-int MergeMapFiles(const MergeRequest& request, std::ostream& err) {
-    return Merge(request, err).Run();
+int MergeMapFiles(const MergeRequest& request, std::ostream& out, std::ostream& err) {
+    return Merge(request, out, err).Run();
 }
 
 } // namespace kubrel

@@ -57,11 +57,14 @@ struct MergeRequest {
 // conflicting tile outlined (RenderOutlined) before OURS is written.
 //
 // Returns kExitMerged or kExitConflicts once OURS holds the result. Returns
+// BASE and THEIRS may be "-", standard input; OURS may not, since the result
+// is saved over it. A picture of "-" goes to out, standard output.
+//
 // kExitMergeTrouble, with OURS as it was, byte for byte, when a file is not a
 // whole map (BASE may also be empty), cannot be read, the picture cannot be
 // saved, OURS cannot be written or has changed since it was read; the line on
 // err is "kubrel-map: FILE: reason", or with a name
 // "kubrel-map: NAME: base|ours|theirs: reason" for a map.
-int MergeMapFiles(const MergeRequest& request, std::ostream& err);
+int MergeMapFiles(const MergeRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace kubrel

@@ -1,6 +1,7 @@
 #include "map_report.h"
 
 #include "level_names.h"
+#include "map_input.h"
 #include "quoted_name.h"
 
 #include <array>
@@ -24,12 +25,13 @@ std::string Point(int x, int y) {
 
 // "start not placed", "start at (x, y) outside 0-15", or nothing for a marker on
 // the board. The column alone says whether a marker is placed, as in the editor.
-std::optional<std::string> MarkerOddity(const char* name, std::uint8_t x, std::uint8_t y) {
+std::optional<MapProblem> MarkerOddity(const char* name, std::uint8_t x, std::uint8_t y) {
     if (!IsPlaced(x)) {
-        return std::string(name) + " not placed";
+        return MapProblem{std::string(name) + "-not-placed", std::string(name) + " not placed"};
     }
     if (!IsOnMap(x, y)) {
-        return std::string(name) + " at " + Point(x, y) + " outside 0-15";
+        return MapProblem{std::string(name) + "-off-board",
+                          std::string(name) + " at " + Point(x, y) + " outside 0-15"};
     }
     return std::nullopt;
 }
@@ -42,7 +44,7 @@ std::string ColourOddity(std::size_t count, const char* what, const std::string&
     return std::to_string(count) + " " + what + "s outside 0-7, first " + where;
 }
 
-std::optional<std::string> TileOddity(const TileMap& map) {
+std::optional<MapProblem> TileOddity(const TileMap& map) {
     std::size_t count = 0;
     std::string first;
     for (int y = 0; y < kMapSize; ++y) {
@@ -52,10 +54,13 @@ std::optional<std::string> TileOddity(const TileMap& map) {
             }
         }
     }
-    return count == 0 ? std::nullopt : std::optional(ColourOddity(count, "tile colour", first));
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return MapProblem{"tile-colour", ColourOddity(count, "tile colour", first)};
 }
 
-std::optional<std::string> CubeOddity(const std::array<std::uint8_t, kFaceCount>& faces) {
+std::optional<MapProblem> CubeOddity(const std::array<std::uint8_t, kFaceCount>& faces) {
     std::size_t count = 0;
     std::string first;
     for (int face = 0; face < kFaceCount; ++face) {
@@ -63,7 +68,10 @@ std::optional<std::string> CubeOddity(const std::array<std::uint8_t, kFaceCount>
             first = "on the " + std::string(FaceName(face)) + " face";
         }
     }
-    return count == 0 ? std::nullopt : std::optional(ColourOddity(count, "cube colour", first));
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return MapProblem{"cube-colour", ColourOddity(count, "cube colour", first)};
 }
 
 } // namespace
@@ -83,8 +91,21 @@ std::string DescribeReadFailure(const MapReadResult& result) {
     return "loaded";
 }
 
-std::vector<std::string> FindOddities(const Level& level) {
-    std::vector<std::string> oddities;
+MapProblem ReadProblem(const MapReadResult& result) {
+    switch (result.status) {
+    case MapReadStatus::NotMapFile:
+        return {"not-a-map", DescribeReadFailure(result)};
+    case MapReadStatus::Incomplete:
+        return {"incomplete", DescribeReadFailure(result)};
+    case MapReadStatus::CannotRead:
+    case MapReadStatus::Loaded:
+        break;
+    }
+    return {"cannot-read", DescribeReadFailure(result)};
+}
+
+std::vector<MapProblem> FindOddities(const Level& level) {
+    std::vector<MapProblem> oddities;
     for (auto oddity : {MarkerOddity("start", level.StartX, level.StartY),
                         MarkerOddity("end", level.EndX, level.EndY), TileOddity(level.Map),
                         CubeOddity(level.CubeColor)}) {
@@ -96,21 +117,24 @@ std::vector<std::string> FindOddities(const Level& level) {
 }
 
 CheckOutcome CheckMapFile(const std::string& path) {
-    const std::string name = QuoteFileName(path);
+    const std::string name = QuoteFileName(InputName(path));
     Level level = StartupLevel();
-    const MapReadResult result = ReadMapFile(path, level);
+    const MapReadResult result = ReadMapInput(path, level);
+    CheckOutcome outcome;
     if (!result.Loaded()) {
-        return {name + ": " + DescribeReadFailure(result), false};
+        outcome.problems.push_back(ReadProblem(result));
+    } else {
+        outcome.problems = FindOddities(level);
     }
-    const std::vector<std::string> oddities = FindOddities(level);
-    if (oddities.empty()) {
-        return {name + ": ok", true};
+    outcome.passed = outcome.problems.empty();
+    outcome.line = name + ": ";
+    if (outcome.passed) {
+        outcome.line += "ok";
     }
-    std::string line = name + ": " + oddities.front();
-    for (std::size_t i = 1; i < oddities.size(); ++i) {
-        line += "; " + oddities[i];
+    for (std::size_t i = 0; i < outcome.problems.size(); ++i) {
+        outcome.line += (i == 0 ? "" : "; ") + outcome.problems[i].words;
     }
-    return {line, false};
+    return outcome;
 }
 
 } // namespace kubrel

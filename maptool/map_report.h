@@ -17,6 +17,18 @@ namespace kubrel {
 //   "cannot be read: No such file or directory"
 std::string DescribeReadFailure(const MapReadResult& result);
 
+// One thing wrong with a map file: a stable code for programs and the words
+// for people. The codes: "cannot-read", "not-a-map", "incomplete",
+// "start-not-placed", "start-off-board", "end-not-placed", "end-off-board",
+// "tile-colour", "cube-colour".
+struct MapProblem {
+    std::string code;
+    std::string words;
+};
+
+// The problem of a map file that did not load, for any status but Loaded.
+MapProblem ReadProblem(const MapReadResult& result);
+
 // What the editor would keep as it stands in a loaded level, in this order:
 //   "start not placed" / "start at (4, 255) outside 0-15", the same for "end";
 //   "3 tile colours outside 0-7, first at (5, 1)" (first in file order, row by
@@ -24,16 +36,18 @@ std::string DescribeReadFailure(const MapReadResult& result);
 //   "2 cube colours outside 0-7, first on the Back face" or "1 cube colour
 //   outside 0-7, on the Back face".
 // Empty for a level that the editor could save back as a finished map.
-std::vector<std::string> FindOddities(const Level& level);
+std::vector<MapProblem> FindOddities(const Level& level);
 
 struct CheckOutcome {
-    // "PATH: ok", or PATH, ": " and what is wrong, oddities joined by "; ". PATH
-    // is the path as QuoteFileName prints it.
+    // "PATH: ok", or PATH, ": " and what is wrong, problems joined by "; ". PATH
+    // is the path as QuoteFileName prints it ("standard input" for "-").
     std::string line;
     bool passed = false;
+    std::vector<MapProblem> problems; // empty when passed
 };
 
-// Reads the file with the editor's own reader and says what it found.
+// Reads the file with the editor's own reader ("-": standard input) and says
+// what it found.
 CheckOutcome CheckMapFile(const std::string& path);
 
 } // namespace kubrel

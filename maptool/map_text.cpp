@@ -29,6 +29,16 @@ std::string_view ColorNote(std::uint8_t index) {
     return name.empty() ? kShownBlack : name;
 }
 
+// The index of a colour's name, "Black" to "White" as dump writes them.
+std::optional<std::uint8_t> ColorByName(std::string_view name) {
+    for (int index = 0; index < kColorCount; ++index) {
+        if (ColorName(index) == name) {
+            return static_cast<std::uint8_t>(index);
+        }
+    }
+    return std::nullopt;
+}
+
 // What follows a marker's position; empty for a marker on the board.
 std::string_view MarkerNote(std::uint8_t x, std::uint8_t y) {
     if (!IsPlaced(x)) {
@@ -122,6 +132,21 @@ public:
         return static_cast<std::uint8_t>(value);
     }
 
+    // A colour: its index 0-255, or a colour's name alone (then nothing of
+    // it is left for a note).
+    std::optional<std::uint8_t> Color() {
+        if (const auto index = Byte()) {
+            return index;
+        }
+        const std::string_view name = FirstItem(Rest());
+        const auto index = ColorByName(name);
+        if (index) {
+            SkipSpace();
+            rest_.remove_prefix(name.size());
+        }
+        return index;
+    }
+
     // Whatever is left, without the spaces around it.
     std::string_view Rest() const {
         const std::size_t first = rest_.find_first_not_of(kSpaces);
@@ -206,19 +231,28 @@ private:
         return false;
     }
 
-    // The next line; when the text has ended, fails with what it should hold.
+    // The next line that holds anything but a comment, its comment left out;
+    // when the text has ended, fails with what it should hold.
     std::optional<std::string_view> NextLine(const std::string& what) {
-        const auto line = lines_.Next();
-        if (!line) {
-            lines_.PassEnd();
-            Fail(what + ", found the end of the text");
+        while (const auto line = lines_.Next()) {
+            const std::string_view content = WithoutComment(*line);
+            if (!LineReader(content).Rest().empty()) {
+                return content;
+            }
         }
-        return line;
+        lines_.PassEnd();
+        Fail(what + ", found the end of the text");
+        return std::nullopt;
+    }
+
+    // The line up to its comment, which runs from a '#' to the end of the line.
+    static std::string_view WithoutComment(std::string_view line) {
+        return line.substr(0, line.find('#'));
     }
 
     bool ReadFace(int face, std::uint8_t& color) {
-        const std::string what =
-            "\"" + std::string(FaceName(face)) + "\" and a colour index from 0 to 255";
+        const std::string what = "\"" + std::string(FaceName(face)) +
+                                 "\" and a colour index from 0 to 255 or a colour's name";
         const auto line = NextLine(what);
         if (!line) {
             return false;
@@ -227,7 +261,7 @@ private:
         if (!reader.Word(FaceName(face)) || !reader.AtSpaceOrEnd()) {
             return Fail(what);
         }
-        const auto index = reader.Byte();
+        const auto index = reader.Color();
         if (!index || !reader.AtSpaceOrEnd()) {
             return Fail(what);
         }
@@ -290,9 +324,9 @@ private:
         LineReader reader(*line);
         for (int x = 0; x < kMapSize; ++x) {
             const std::string_view item = FirstItem(reader.Rest());
-            const auto value = reader.Byte();
+            const auto value = reader.Color();
             if (!value || !reader.AtSpaceOrEnd()) {
-                return Fail("a colour from 0 to 255 for " + tile(x) +
+                return Fail("a colour from 0 to 255 or a colour's name for " + tile(x) +
                             (item.empty() ? ", found the end of the line"
                                           : ", not " + QuoteText(std::string(item))));
             }
@@ -303,7 +337,7 @@ private:
 
     bool ReadEnd() {
         while (const auto line = lines_.Next()) {
-            if (!LineReader(*line).Rest().empty()) {
+            if (!LineReader(WithoutComment(*line)).Rest().empty()) {
                 return Fail("the end of the text after the last row of tiles");
             }
         }
@@ -343,6 +377,39 @@ std::string DumpLevel(const Level& level) {
     out += MarkerText(level.EndX, level.EndY);
     out += '\n';
     PutTiles(out, level.Map);
+    return out;
+}
+
+std::string BlankLevelText() {
+    Level level = StartupLevel();
+    level.StartX = 0;
+    level.StartY = 0;
+    level.EndX = kMapSize - 1;
+    level.EndY = kMapSize - 1;
+    const std::string dumped = DumpLevel(level);
+    std::string out = "# A Kubrel level: kubrel-map build THIS-FILE LEVEL.map makes its map.\n"
+                      "# Blank lines and everything after a # are left out. A colour is its\n"
+                      "# number, its name or both: 0 Black, 1 Red, 2 Green, 3 Blue, 4 Yellow,\n"
+                      "# 5 Magenta, 6 Cyan, 7 White.\n"
+                      "#\n"
+                      "# The six faces of the cube:\n";
+    std::size_t line_start = 0;
+    int line = 0;
+    int row = 0;
+    while (line_start < dumped.size()) {
+        const std::size_t end = dumped.find('\n', line_start);
+        out.append(dumped, line_start, end - line_start);
+        ++line;
+        if (line == kFaceCount) {
+            out += "\n# The start and end tiles, (column, row), each 0 to 15:";
+        } else if (line == kFaceCount + 2) {
+            out += "\n# The tiles, top row first, each row from left to right:";
+        } else if (line > kFaceCount + 3) {
+            out += "  # row " + std::to_string(row++);
+        }
+        out += '\n';
+        line_start = end + 1;
+    }
     return out;
 }
 

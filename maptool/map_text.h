@@ -28,7 +28,11 @@ namespace kubrel {
 //
 // DumpLevel writes each label left aligned in 8 columns and each tile value
 // right aligned in 3, one space apart, every line ending in a newline.
-// ParseLevelText is more lenient: any run of spaces or tabs between items and
+// ParseLevelText is more lenient: a '#' and everything after it on its line
+// is a comment, and lines blank but for spaces and comments are left out
+// anywhere (an error still names the line as the file counts it); a colour
+// may be given by its name alone ("Top White", a tile "Red") as well as by its
+// index, with or without the name after it; any run of spaces or tabs between items and
 // between the words of a note ("(shown  black)", "not<TAB>placed"),
 // a colour's name or a marker's note left out, trailing spaces, a carriage
 // return before the newline, no newline at the end and blank lines after the
@@ -43,6 +47,12 @@ struct LevelTextResult {
     int line = 0;         // when !ok: the line at fault, from 1
     std::string expected; // when !ok: "expected ..." saying what that line lacks
 };
+
+// The text of a level to start from, for people to fill in: every tile 0
+// Black, every face 7 White, the start at (0, 0) and the end at (15, 15),
+// with comments that say what each part is and number the rows. Builds into
+// a map that passes check.
+std::string BlankLevelText();
 
 // Reads a level's text form, as described above.
 LevelTextResult ParseLevelText(std::string_view text);

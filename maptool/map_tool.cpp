@@ -1,11 +1,14 @@
 #include "map_tool.h"
 
 #include "command_line.h"
+#include "descriptor_output.h"
 #include "error_line.h"
+#include "json_line.h"
 #include "kubrel_config.h"
 #include "map_build.h"
 #include "map_diff.h"
 #include "map_file.h"
+#include "map_input.h"
 #include "map_merge.h"
 #include "map_render.h"
 #include "map_report.h"
@@ -19,8 +22,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kubrel {
 
@@ -31,12 +36,12 @@ struct LoadedMap {
     MapReadResult read; // which file it came from, too
 };
 
-// The map in the file, or nothing after reporting why not.
+// The map in the file ("-": standard input), or nothing after reporting why not.
 std::optional<LoadedMap> LoadMap(const std::string& path, std::ostream& err) {
     LoadedMap map{StartupLevel(), {}};
-    map.read = ReadMapFile(path, map.level);
+    map.read = ReadMapInput(path, map.level);
     if (!map.read.Loaded()) {
-        ReportError(err, path, DescribeReadFailure(map.read));
+        ReportError(err, InputName(path), DescribeReadFailure(map.read));
         return std::nullopt;
     }
     return map;
@@ -47,59 +52,88 @@ std::optional<Level> LoadLevel(const std::string& path, std::ostream& err) {
     return map ? std::optional(map->level) : std::nullopt;
 }
 
-// Saves the picture of the map as a PNG file at pngPath, as the editor saves a
-// map, unless the file there is that map or any other (RefuseRenderTarget),
-// checked on the very file the save would replace. An empty file already at
-// the path is filled rather than replaced, for the thumbnail services that
-// read the output file they made through their own descriptor.
-int WritePng(const kubrel::RgbImage& image, const MapReadResult& map, const std::string& pngPath,
-             std::ostream& err) {
-    const kubrel::PngResult png = kubrel::EncodePng(image);
-    if (!png.ok) {
-        ReportError(err, pngPath, "cannot be encoded: " + png.reason);
-        return kExitFailed;
-    }
-    std::optional<std::string> refusal;
-    kubrel::SaveOptions options;
-    options.fill_empty_in_place = true;
-    options.check = [&](int fd, const struct stat& status) {
-        refusal = RefuseRenderTarget(map, fd, status);
-        return refusal ? std::optional(kubrel::FileError{EEXIST, *refusal}) : std::nullopt;
-    };
-    const kubrel::FileError error = kubrel::SaveFile(pngPath, png.bytes, options);
-    if (refusal) {
-        ReportError(err, pngPath, *refusal);
-        return kExitFailed;
-    }
-    if (error.Failed()) {
-        ReportError(err, pngPath, "cannot be written: " + error.words);
-        return kExitFailed;
-    }
-    return kExitOk;
-}
-
-int Render(const std::string& mapPath, const std::string& pngPath, int scale, std::ostream& err) {
-    const auto map = LoadMap(mapPath, err);
-    return map ? WritePng(RenderLevel(map->level, scale), map->read, pngPath, err) : kExitFailed;
+int Render(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const auto map = LoadMap(line.files[0], err);
+    return map ? SavePicture(RenderLevel(map->level, line.scale), std::array{map->read},
+                             line.files[1], out, err)
+               : kExitFailed;
 }
 
 // A file that is not a map writes no PNG, so a file manager shows its icon.
-int Thumbnail(const std::string& mapPath, const std::string& pngPath, int size, std::ostream& err) {
-    const auto map = LoadMap(mapPath, err);
-    return map ? WritePng(RenderThumbnail(map->level, size), map->read, pngPath, err) : kExitFailed;
+int Thumbnail(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const auto map = LoadMap(line.files[0], err);
+    return map ? SavePicture(RenderThumbnail(map->level, line.size), std::array{map->read},
+                             line.files[1], out, err)
+               : kExitFailed;
 }
 
-int Check(const std::vector<std::string>& paths, std::ostream& out) {
-    bool allPassed = true;
-    for (const std::string& path : paths) {
-        const CheckOutcome outcome = CheckMapFile(path);
-        out << outcome.line << '\n';
-        allPassed = allPassed && outcome.passed;
+// "N of M maps failed", or "all M maps ok".
+std::string CheckSummary(std::size_t failed, std::size_t total) {
+    if (failed == 0) {
+        return "all " + std::to_string(total) + " maps ok";
     }
-    return allPassed ? kExitOk : kExitFailed;
+    return std::to_string(failed) + " of " + std::to_string(total) + " maps failed";
 }
 
-int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
+int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    std::size_t failed = 0;
+    for (const std::string& path : line.files) {
+        const CheckOutcome outcome = CheckMapFile(path);
+        failed += outcome.passed ? 0 : 1;
+        if (line.json) {
+            out << CheckJsonLine(path, outcome) << '\n';
+        } else if (!line.quiet || !outcome.passed) {
+            out << outcome.line << '\n';
+        }
+    }
+    // After the maps' lines, so that in a log where both streams meet it
+    // comes last.
+    if (!line.quiet && line.files.size() > 1 && out.flush()) {
+        err << kProgramName << ": " << CheckSummary(failed, line.files.size()) << '\n';
+    }
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+// The size of the file that did not load, for textconv's note: its length
+// when it is a regular file, otherwise what was read.
+std::string SizeNote(const std::string& path, const MapReadResult& read) {
+    struct stat status {};
+    const int got =
+        IsStandardStream(path) ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status);
+    if (got == 0 && S_ISREG(status.st_mode)) {
+        return std::to_string(status.st_size) + (status.st_size == 1 ? " byte" : " bytes");
+    }
+    return std::to_string(read.bytes_read) +
+           (read.bytes_read == MAP_FILE_SIZE ? " bytes or more" : " bytes");
+}
+
+// What git shows for a file that is not a whole map, one line.
+std::string TextconvNote(const std::string& path, const MapReadResult& read) {
+    switch (read.status) {
+    case MapReadStatus::NotMapFile:
+        return "not a map file: " + SizeNote(path, read);
+    case MapReadStatus::Incomplete:
+        return "incomplete map: " + std::to_string(read.bytes_read) + " of " +
+               std::to_string(MAP_FILE_SIZE) + " bytes";
+    case MapReadStatus::CannotRead:
+    case MapReadStatus::Loaded:
+        break;
+    }
+    return "not readable: " + read.reason;
+}
+
+int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (line.blank) {
+        out << BlankLevelText();
+        return kExitOk;
+    }
+    const std::string& path = line.files[0];
+    if (line.textconv) {
+        Level level = StartupLevel();
+        const MapReadResult read = ReadMapInput(path, level);
+        out << (read.Loaded() ? DumpLevel(level) : TextconvNote(path, read) + "\n");
+        return kExitOk;
+    }
     const auto level = LoadLevel(path, err);
     if (!level) {
         return kExitFailed;
@@ -110,10 +144,14 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
 
 // As diff(1): 0 the same, 1 they differ, 2 trouble. With a picture path,
 // also saves both maps side by side with their changed tiles outlined.
-int Diff(const std::string& before, const std::string& after, const std::string& picture,
-         std::ostream& out, std::ostream& err) {
-    const auto a = LoadMap(before, err);
-    const auto b = a ? LoadMap(after, err) : std::nullopt;
+int Diff(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (IsStandardStream(line.picture)) {
+        // Standard output holds the changes, which a picture would garble.
+        ReportError(err, "--picture -", "standard output holds the changes; name a PNG file");
+        return kExitDiffTrouble;
+    }
+    const auto a = LoadMap(line.files[0], err);
+    const auto b = a ? LoadMap(line.files[1], err) : std::nullopt;
     if (!b) {
         return kExitDiffTrouble;
     }
@@ -121,52 +159,67 @@ int Diff(const std::string& before, const std::string& after, const std::string&
     for (const std::string& change : changes) {
         out << change << '\n';
     }
-    if (!picture.empty() &&
-        !SavePicture(DiffPicture(a->level, b->level), std::array{a->read, b->read}, picture, err)) {
+    if (!line.picture.empty() &&
+        SavePicture(DiffPicture(a->level, b->level), std::array{a->read, b->read}, line.picture,
+                    out, err) != kExitOk) {
         return kExitDiffTrouble;
     }
     return changes.empty() ? kExitOk : kExitDiffer;
+}
+
+int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const std::string& mapPath = line.files[1];
+    if (!IsStandardStream(mapPath)) {
+        return BuildMapFile(line.files[0], mapPath, err);
+    }
+    const std::optional<Level> level = ReadLevelText(line.files[0], err);
+    if (!level) {
+        return kExitFailed;
+    }
+    const MapRecord record = EncodeRecord(*level);
+    return WriteToStandardOutput(record, out, err);
 }
 
 // Runs the command the line asks for; returns its exit status.
 int RunCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
     switch (line.command) {
     case ToolCommand::Help:
-        out << UsageText();
+        out << CommandHelpText(line.topic);
         return kExitOk;
     case ToolCommand::Version:
         out << kProgramName << ' ' << KUBREL_VERSION << '\n';
         return kExitOk;
     case ToolCommand::Render:
-        return Render(line.files[0], line.files[1], line.scale, err);
+        return Render(line, out, err);
     case ToolCommand::Check:
-        return Check(line.files, out);
+        return Check(line, out, err);
     case ToolCommand::Dump:
-        return Dump(line.files[0], out, err);
+        return Dump(line, out, err);
     case ToolCommand::Build:
-        return BuildMapFile(line.files[0], line.files[1], err);
+        return Build(line, out, err);
     case ToolCommand::Diff:
-        return Diff(line.files[0], line.files[1], line.picture, out, err);
+        return Diff(line, out, err);
     case ToolCommand::Merge:
         return MergeMapFiles({line.files[0], line.files[1], line.files[2],
                               line.files.size() > 3 ? line.files[3] : "", line.picture},
-                             err);
+                             out, err);
     case ToolCommand::Thumbnail:
-        return Thumbnail(line.files[0], line.files[1], line.size, err);
+        return Thumbnail(line, out, err);
     case ToolCommand::UsageError:
         break;
     }
-    err << kProgramName << ": " << line.error << '\n' << UsageText();
+    err << UsageErrorText(line);
     return kExitUsage;
 }
 
-// The exit status when the results could not all be written: a failure of the
-// command's own kind, never success, and for diff never "they differ".
-int OutputFailureStatus(ToolCommand command, int status) {
-    if (command == ToolCommand::Diff) {
-        return kExitDiffTrouble;
+// Why the standard output could not be written: the system's words when the
+// stream knows them.
+std::string OutputFailure(const std::ostream& out) {
+    const auto* buffer = dynamic_cast<const DescriptorOutputBuffer*>(out.rdbuf());
+    if (buffer != nullptr && buffer->Error() != 0) {
+        return std::string("cannot be written: ") + std::strerror(buffer->Error());
     }
-    return status == kExitOk ? kExitFailed : status;
+    return "cannot be written";
 }
 
 } // namespace
@@ -176,8 +229,8 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
     const int status = RunCommand(line, out, err);
     out.flush();
     if (!out) {
-        ReportError(err, "standard output", "cannot be written");
-        return OutputFailureStatus(line.command, status);
+        ReportError(err, "standard output", OutputFailure(out));
+        return line.command == ToolCommand::Diff ? kExitDiffTrouble : kExitOutputFailed;
     }
     return status;
 }

@@ -1,27 +1,22 @@
 #pragma once
 
+#include "exit_status.h"
+
 #include <ostream>
 #include <span>
 #include <string>
 
 namespace kubrel {
 
-// Exit statuses of kubrel-map.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1; // a file could not be used, or a check found something
-inline constexpr int kExitUsage = 2;
-// diff's, as diff(1)'s: 0 the same, 1 they differ, 2 any trouble.
-inline constexpr int kExitDiffer = 1;
-inline constexpr int kExitDiffTrouble = 2;
-
 // Runs kubrel-map with the arguments after the program's name: results go to
 // out, errors to err as "kubrel-map: FILE: reason", FILE as QuoteFileName
 // prints it. Returns the exit status.
 //
 // out, the standard output, is flushed before returning. When it cannot be
-// written, "kubrel-map: standard output: cannot be written" goes to err and
-// the status is a failure: diff's trouble (2) for diff, otherwise 1 unless the
-// command had failed already.
+// written, "kubrel-map: standard output: cannot be written: REASON" goes to
+// err, the system's reason when out writes through a DescriptorOutputBuffer,
+// and the status is diff's trouble (2) for diff, otherwise kExitOutputFailed,
+// never a status that a script would read as "a map failed" or as success.
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 } // namespace kubrel

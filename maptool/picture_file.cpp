@@ -1,6 +1,9 @@
 #include "picture_file.h"
 
+#include "descriptor_output.h"
 #include "error_line.h"
+#include "exit_status.h"
+#include "map_input.h"
 #include "png_encoder.h"
 #include "render_target.h"
 #include "save_file.h"
@@ -12,15 +15,32 @@
 
 namespace kubrel {
 
-bool SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
-                 const std::string& path, std::ostream& err) {
+int WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::ostream& out,
+                          std::ostream& err) {
+    const auto* buffer = dynamic_cast<const DescriptorOutputBuffer*>(out.rdbuf());
+    if (buffer != nullptr && buffer->IsTerminal()) {
+        ReportError(err, "standard output",
+                    "is a terminal; redirect it to a file or a pipe, or name a file");
+        return kExitFailed;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return kExitOk;
+}
+
+int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
+                const std::string& path, std::ostream& out, std::ostream& err) {
     const PngResult png = EncodePng(image);
     if (!png.ok) {
-        ReportError(err, path, "cannot be encoded: " + png.reason);
-        return false;
+        ReportError(err, OutputName(path), "cannot be encoded: " + png.reason);
+        return kExitFailed;
+    }
+    if (IsStandardStream(path)) {
+        return WriteToStandardOutput(png.bytes, out, err);
     }
     std::optional<std::string> refusal;
     SaveOptions options;
+    options.fill_empty_in_place = true;
     options.check = [&](int fd, const struct stat& status) {
         // The map that is this very file, if any is, so that the refusal says
         // so; any of them serves to refuse another map file.
@@ -34,13 +54,14 @@ bool SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_fro
     const FileError error = SaveFile(path, png.bytes, options);
     if (refusal) {
         ReportError(err, path, *refusal);
-        return false;
+        return kExitFailed;
     }
     if (error.Failed()) {
-        ReportError(err, path, "cannot be written: " + error.words);
-        return false;
+        ReportError(err, path,
+                    "cannot be written: " + error.words + DescriptorPathHint(path, true));
+        return kExitFailed;
     }
-    return true;
+    return kExitOk;
 }
 
 } // namespace kubrel

@@ -64,12 +64,14 @@ One line a file, in the order given; status 1 when any is not ok.
   c.map: incomplete (100 of 274 bytes)
   d.map: cannot be read: No such file or directory
   e.map: start not placed; end at (16, 3) outside 0-15; 3 tile colours outside 0-7, first at (4, 0); 1 cube colour outside 0-7, on the Back face
+  kubrel-map: 4 of 5 maps failed
   [1]
   $ kubrel-map check levels/*.map
   levels/first.map: ok
   $ kubrel-map check a.map levels/first.map
   a.map: ok
   levels/first.map: ok
+  kubrel-map: all 2 maps ok
 
 A single odd colour, and a start off the board:
 
@@ -167,6 +169,59 @@ build replaces only a map file, whole or cut short, or an empty file:
   $ kubrel-map check c.map empty.map
   c.map: ok
   empty.map: ok
+  kubrel-map: all 2 maps ok
+
+The text for people: comments after #, blank lines, colour names alone or
+beside the numbers. It builds the same map as the numbers alone:
+
+  $ cat > named.txt <<'EOF'
+  > # The first level, by hand.
+  > Top     White
+  > Left    1 Red
+  > Back    Magenta   # the face seen first
+  > Right   3
+  > Front   Cyan
+  > Bottom  7 White
+  > 
+  > start   (4, 3)
+  > end     (12, 3)
+  > tiles
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0  # row 0
+  >   0   0   0   0   0   Yellow 0 0 0   0   0   0   0   0   0   0  # row 1
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   2 Green 2  2   2   2   2   2   2   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  >   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+  > EOF
+  $ kubrel-map build named.txt named.map
+  $ cmp named.map first.map
+
+A blank level to start from, with its comments; it builds and passes check:
+
+  $ kubrel-map dump --blank | head -n 8
+  # A Kubrel level: kubrel-map build THIS-FILE LEVEL.map makes its map.
+  # Blank lines and everything after a # are left out. A colour is its
+  # number, its name or both: 0 Black, 1 Red, 2 Green, 3 Blue, 4 Yellow,
+  # 5 Magenta, 6 Cyan, 7 White.
+  #
+  # The six faces of the cube:
+  Top     7 White
+  Left    7 White
+  $ kubrel-map dump --blank > level.txt
+  $ kubrel-map build level.txt level.map
+  $ kubrel-map check level.map
+  level.map: ok
+  $ rm level.txt level.map
 
 A map of more than 274 bytes loads, and a dump records only its first 274:
 
@@ -210,7 +265,7 @@ diff
   kubrel-map: c.map: incomplete (100 of 274 bytes)
   [2]
   $ kubrel-map diff old.map first.map > /dev/full
-  kubrel-map: standard output: cannot be written
+  kubrel-map: standard output: cannot be written: No space left on device
   [2]
 
 diff --picture draws the two maps side by side, 256 + 16 + 256 pixels wide,
@@ -352,42 +407,24 @@ The installed thumbnailer entry runs it so:
 Usage errors
 ============
 
-Each prints its line and the usage on standard error, with status 2.
+Each prints one line and where to find help on standard error, with status 2.
+A typo gets the nearest command or option:
 
-  $ kubrel-map 2>&1 | head -n 2
-  kubrel-map: no command given
-  Usage: kubrel-map render MAP PNG [--scale N]
+  $ kubrel-map chek a.map
+  kubrel-map: unknown command 'chek'; did you mean 'check'?
+  Try 'kubrel-map --help'.
+  [2]
+  $ kubrel-map check --quite a.map
+  kubrel-map: unknown option '--quite' for check; did you mean '--quiet'?
+  Try 'kubrel-map check --help'.
+  [2]
+  $ kubrel-map --scale 2 first.map x.png
+  kubrel-map: unknown option '--scale', an option of render: it follows the command
+  Try 'kubrel-map --help'.
+  [2]
   $ kubrel-map
   kubrel-map: no command given
-  Usage: kubrel-map render MAP PNG [--scale N]
-         kubrel-map thumbnail [-s SIZE] MAP PNG
-         kubrel-map check MAP...
-         kubrel-map dump MAP
-         kubrel-map build TEXT MAP
-         kubrel-map diff [--picture PNG] MAP MAP
-         kubrel-map merge [--picture PNG] BASE OURS THEIRS [NAME]
-         kubrel-map --help | --version
-  
-  Previews, checks and a text form of Kubrel map files, read and drawn as the
-  editor does.
-  
-    render MAP PNG     save the editor's picture of the map as a PNG, 256 by 256
-                       pixels, or N times larger with --scale N (1 to 16)
-    thumbnail MAP PNG  the same picture, SIZE pixels square or the largest
-                       multiple of 256 within SIZE (default 256), for file managers
-    check MAP...       one line per file: ok, or what is wrong with it
-    dump MAP           the cube colours, start, end and tiles as text
-    build TEXT MAP     the map file of a dump's text (TEXT - reads standard input)
-    diff MAP MAP       what changed from the first map to the second, one line each
-                       (--picture PNG: both maps side by side, changes outlined)
-    merge BASE OURS THEIRS [NAME]
-                       git's merge driver: both sides' changes into OURS, tile by
-                       tile, one line per conflict (--picture PNG: the result,
-                       conflicting tiles outlined)
-  
-  Exit status: 0 done (check: every file ok; diff: no change), 1 a file could not
-  be used or failed the check (diff: the maps differ; merge: a conflict), 2 a
-  usage error (diff, merge: any trouble).
+  Try 'kubrel-map --help'.
   [2]
   $ kubrel-map draw first.map 2>&1 >/dev/null | head -n 1
   kubrel-map: unknown command 'draw'
@@ -395,8 +432,6 @@ Each prints its line and the usage on standard error, with status 2.
   kubrel-map: render takes MAP PNG
   $ kubrel-map dump a.map a.map 2>&1 >/dev/null | head -n 1
   kubrel-map: dump takes MAP
-  $ kubrel-map check --quiet a.map 2>&1 >/dev/null | head -n 1
-  kubrel-map: unknown option '--quiet' for check
   $ kubrel-map render first.map x.png --scale 17 2>/dev/null
   [2]
   $ kubrel-map render first.map x.png --scale 17 2>&1 >/dev/null | head -n 1
@@ -418,7 +453,7 @@ no newline forges a line.
   kubrel-map: unknown command "x\nkubrel-map: all maps ok"
   $ sed "10s/^  0/$(printf '\033[2J')/" first.txt > level.txt
   $ kubrel-map build level.txt level.map
-  level.txt:10: expected a colour from 0 to 255 for tile (0, 0), not "\033[2J"
+  level.txt:10: expected a colour from 0 to 255 or a colour's name for tile (0, 0), not "\033[2J"
   [1]
   $ kubrel-map build "$(printf 'in\033[2J.txt')" level.map
   kubrel-map: "in\033[2J.txt": cannot be read: No such file or directory
@@ -430,15 +465,116 @@ no newline forges a line.
   $ kubrel-map check -- -odd.map
   -odd.map: ok
 
---help and --version
-====================
+--help, help COMMAND and --version
+==================================
+
+  $ kubrel-map help render
+  Usage: kubrel-map render [OPTION]... MAP PNG
+  
+  Saves the editor's picture of the map as a PNG, 256 by 256 pixels, or N
+  times larger. A file that begins as a map file is never replaced by a
+  picture. PNG - writes the picture to standard output (not to a terminal).
+  
+  Options:
+        --scale=N           the picture N times larger, 1 to 16 (default 1)
+    -h, --help              this help
+  
+  Example:
+    kubrel-map render first.map first.png --scale 3
+    kubrel-map render first.map - | file -
+--help names every option that the manual page describes:
+
+  $ for option in $(awk '/^\.TP/ { getline; print }' "$KUBREL_SOURCE_DIR/maptool/kubrel-map.1.in" |
+  >     grep -o '\\-\(\\-[a-z]*\|[a-z]\)' | sed 's/\\//g' | sort -u); do
+  >   kubrel-map --help | grep -qe "\(^\|[ ,]\)$option\($\|[ =,]\)" || echo "not in --help: $option"
+  > done
+  $ kubrel-map render --help > render-help.txt
+  $ kubrel-map help render | cmp - render-help.txt
 
   $ kubrel-map --help | head -n 1
-  Usage: kubrel-map render MAP PNG [--scale N]
+  Usage: kubrel-map COMMAND [OPTION]... FILE...
   $ kubrel-map -h > help.txt
   $ kubrel-map --help | cmp - help.txt
   $ kubrel-map --version
   kubrel-map 1.0.0
+
+- for standard input and output
+===============================
+
+Every input may be -, standard input; every output -, standard output. No
+file named - is made:
+
+  $ kubrel-map render first.map - | file -
+  /dev/stdin: PNG image data, 256 x 256, 2-bit colormap, non-interlaced
+  $ kubrel-map thumbnail -s 64 first.map - | od -An -tu4 --endian=big -j16 -N8
+           64         64
+  $ kubrel-map check - < first.map
+  standard input: ok
+  $ cat old.map | kubrel-map diff - first.map
+  Back face: 2 Green -> 5 Magenta
+  start: (2, 3) -> (4, 3)
+  tile (5, 1): 0 Black -> 4 Yellow
+  [1]
+  $ kubrel-map dump first.map | kubrel-map build - - | cmp - first.map
+  $ ls ./-
+  ls: cannot access './-': No such file or directory
+  [2]
+
+A picture or a map is not written to a terminal, and a path through the
+kernel's descriptors is refused with a pointer to -:
+
+  $ kubrel-map dump /dev/stdin < first.map
+  kubrel-map: /dev/stdin: cannot be read: Not on an ordinary file system; use - for standard input
+  [1]
+
+A write error names the system's reason, with a status of its own, 3:
+
+  $ kubrel-map dump first.map > /dev/full
+  kubrel-map: standard output: cannot be written: No space left on device
+  [3]
+
+check in CI
+===========
+
+-q prints only the maps that fail; without it a last line on standard error
+counts them:
+
+  $ mkdir ci
+  $ cp first.map ci/one.map
+  $ cp first.map ci/two.map
+  $ cp b.map ci/notes.map
+  $ head -c 100 first.map > ci/short.map
+  $ kubrel-map check ci/notes.map ci/one.map ci/short.map ci/two.map
+  ci/notes.map: not a map file
+  ci/one.map: ok
+  ci/short.map: incomplete (100 of 274 bytes)
+  ci/two.map: ok
+  kubrel-map: 2 of 4 maps failed
+  [1]
+  $ find ci -name '*.map' -print0 | sort -z | xargs -0 -r kubrel-map check -q
+  ci/notes.map: not a map file
+  ci/short.map: incomplete (100 of 274 bytes)
+  [123]
+  $ kubrel-map check -q ci/one.map ci/two.map
+  $ kubrel-map check -q levels/*.map
+  $ find levels -name '*.map' -print0 | xargs -0 -r kubrel-map check -q
+  $ mkdir no-levels
+  $ find no-levels -name '*.map' -print0 | xargs -0 -r kubrel-map check -q
+
+--json writes one JSON object a map, a line each; any name, a newline and a
+quote in it too, stays on its line and comes back whole:
+
+  $ cp first.map "$(printf 'say "hi"\n.map')"
+  $ kubrel-map check --json ci/one.map ci/notes.map e.map say*
+  {"file":"ci/one.map","ok":true,"problems":[]}
+  {"file":"ci/notes.map","ok":false,"problems":[{"code":"not-a-map","message":"not a map file"}]}
+  {"file":"e.map","ok":false,"problems":[{"code":"start-not-placed","message":"start not placed"},{"code":"end-off-board","message":"end at (16, 3) outside 0-15"},{"code":"tile-colour","message":"3 tile colours outside 0-7, first at (4, 0)"},{"code":"cube-colour","message":"1 cube colour outside 0-7, on the Back face"}]}
+  {"file":"say \"hi\"\n.map","ok":true,"problems":[]}
+  kubrel-map: 2 of 4 maps failed
+  [1]
+  $ kubrel-map check --json say* 2>/dev/null | python3 -c 'import json, os, sys; [print(os.path.exists(json.loads(line)["file"])) for line in sys.stdin]'
+  True
+  $ rm say*
 
 Maps in git
 ===========
@@ -448,7 +584,7 @@ Maps in git
   $ git config user.name Tester
   $ git config user.email tester@example.invalid
   $ echo '*.map diff=kubrel' >> .gitattributes
-  $ git config diff.kubrel.textconv "kubrel-map dump"
+  $ git config diff.kubrel.textconv "kubrel-map dump --textconv"
   $ cat .gitattributes
   *.map diff=kubrel
   $ grep -v '^#' "$KUBREL_SOURCE_DIR/packaging/gitattributes"
@@ -460,7 +596,7 @@ Maps in git
   $ cp ../first.map levels/first.map
   $ git diff
   diff --git a/levels/first.map b/levels/first.map
-  index [0-9a-f]+\.\.[0-9a-f]+ 100644 (re)
+  index a9b8ef5..46f4a86 100644
   --- a/levels/first.map
   +++ b/levels/first.map
   @@ -1,14 +1,14 @@
@@ -490,10 +626,33 @@ What changed since the last commit:
   start: (2, 3) -> (4, 3)
   tile (5, 1): 0 Black -> 4 Yellow
   [1]
+  $ git show HEAD:levels/first.map | kubrel-map diff - levels/first.map
+  Back face: 2 Green -> 5 Magenta
+  start: (2, 3) -> (4, 3)
+  tile (5, 1): 0 Black -> 4 Yellow
+  [1]
   $ git commit -qam 'Tile (5, 1) yellow'
   $ git log -p -1 | grep '^[-+] '
   -  0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
   +  0   0   0   0   0   4   0   0   0   0   0   0   0   0   0   0
+
+A map file cut short and a notes file named *.map show as one line each, and
+git log -p, git show and git diff go on:
+
+  $ head -c 100 levels/first.map > levels/draft.map
+  $ printf 'notes on the levels\n' > levels/notes.map
+  $ git add levels
+  $ git commit -qm 'A draft and notes'
+  $ git log -p > log.txt
+  $ git show > /dev/null
+  $ git log -p -1 | grep '^+[^+]'
+  +incomplete map: 100 of 274 bytes
+  +not a map file: 20 bytes
+  $ mkdir ../folder.map
+  $ kubrel-map dump --textconv ../folder.map
+  not readable: Is a directory
+  $ git show HEAD:levels/first.map | kubrel-map dump - | sed -n 3p
+  Back    5 Magenta
 
 Merging maps
 ------------

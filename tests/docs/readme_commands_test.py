@@ -12,7 +12,7 @@ README says beside it, short of running the long ones:
 - a .deb the README names is the one `make package` makes: a package of
   debian/control, the version of debian/changelog, this machine's
   architecture;
-- kubrel-map, git and echo: run by the cram TRANSCRIPT.
+- kubrel-map, git, echo and find: run by the cram TRANSCRIPT.
 
 Paths in the README's inline code are checked too: build/... in the build
 folder BUILD (but build/bin/PROGRAM for a PROGRAM this build leaves out, as a
@@ -27,12 +27,13 @@ import subprocess
 import sys
 
 # make command (arguments as the README writes them) -> a line its dry run must
-# print: the step that the README's words promise.
+# print, or a list of them: the steps that the README's words promise.
 PROMISES = {
     "make run": r"^build/bin/kubrel-editor$",
     "make test": r"^ctest --preset default ",
     "make": r"^cmake --build --preset default ",
-    "make install": r"^DESTDIR='' cmake --install build --prefix '/usr/local'$",
+    "make install": [r"^DESTDIR='' cmake --install build --prefix '/usr/local'$",
+                     r"update-mime-database '/usr/local/share/mime'"],
     "make install PREFIX=/usr DESTDIR=/tmp/stage":
         r"^DESTDIR='/tmp/stage' cmake --install build --prefix '/usr'$",
     "make package": r"packaging/build-deb\.sh \. build/deb$",
@@ -88,8 +89,10 @@ class Checker:
         promise = PROMISES.get(command)
         if promise is None:
             self.fail(where, f"`{command}`: no promise to check in readme_commands_test.py")
-        elif not re.search(promise, out, re.M):
-            self.fail(where, f"`{command}` does not run /{promise}/; its dry run:\n{out}")
+        # A promise is one step, or a list of steps that must all be run.
+        for step in [promise] if isinstance(promise, str) else promise or []:
+            if not re.search(step, out, re.M):
+                self.fail(where, f"`{command}` does not run /{step}/; its dry run:\n{out}")
         if command not in NOT_MAKING_DEPS and not re.search(DEPS_STEP, out):
             self.fail(where, f"`{command}` does not install what is missing first")
 
@@ -135,7 +138,7 @@ class Checker:
             self.make(where, command)
         elif first in ("cmake", "ctest") and "--preset" in command.split():
             self.preset(where, command)
-        elif first in ("kubrel-map", "git", "echo"):
+        elif first in ("kubrel-map", "git", "echo", "find"):
             if " ".join(command.split()) not in self.transcript:
                 self.fail(where, f"`{command}` is not run by the kubrel-map transcript")
         elif first == "apt":
@@ -176,7 +179,10 @@ def main():
     source, build, stage, transcript = sys.argv[1:5]
     checker = Checker(source, build, stage, transcript, sys.argv[5:])
     with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
-        lines = f.read().split("\n")
+        text = f.read()
+    lines = text.split("\n")
+    # The README is for newcomers and kept short; its length is shown here.
+    print(f"README.md: {len(text.split())} words")
     in_sh = in_block = False
     paragraph = []
     for number, line in enumerate(lines, 1):

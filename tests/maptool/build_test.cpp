@@ -80,8 +80,8 @@ TEST_P(MapBuild, LeavesTheOldMapAsItWasWhenTheTextIsMalformed) {
     const RunResult result = Build("Top 7 White\n", map);
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, TextName() + ":2: expected \"Left\" and a colour index from 0 to 255, "
-                                       "found the end of the text\n");
+    EXPECT_EQ(result.err, TextName() + ":2: expected \"Left\" and a colour index from 0 to 255 or "
+                                       "a colour's name, found the end of the text\n");
     EXPECT_EQ(ReadBytes(map), RecordBytes(MarkedLevel()));
 }
 

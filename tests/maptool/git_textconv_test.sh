@@ -19,7 +19,7 @@ export PATH="$bindir:$PATH" LC_ALL=C
 cd "$work/repo" || exit 1
 
 git init -q . && git config user.name Tester && git config user.email tester@example.invalid
-git config diff.kubrel.textconv "kubrel-map dump"
+git config diff.kubrel.textconv "kubrel-map dump --textconv"
 cp "$attributes" .gitattributes
 "$probe" write level.map || exit 1
 git add .gitattributes level.map && git commit -qm "A level" || exit 1

@@ -189,7 +189,7 @@ TEST_F(MapMerge, LeavesOursThatChangedSinceItWasReadAsItIs) {
             return 0;
         });
         std::ostringstream err;
-        const int status = MergeMapFiles({base_, ours_, theirs_, "", ""}, err);
+        const int status = MergeMapFiles({base_, ours_, theirs_, "", ""}, err, err);
         words = err.str();
         return changed ? status : 100;
     });

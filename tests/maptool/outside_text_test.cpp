@@ -97,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
             "tile_in_text",
             {"build", "level.txt", "b.map"},
             TextWithTile(kEscape),
-            R"(level.txt:10: expected a colour from 0 to 255 for tile (0, 0), not "\033]0;owned\a")"},
+            R"(level.txt:10: expected a colour from 0 to 255 or a colour's name for tile (0, 0), not "\033]0;owned\a")"},
         OutsideTextCase{
             "line_break_in_text",
             {"build", "level.txt", "b.map"},
             TextWithTile("\v\f" + kEscape),
-            R"(level.txt:10: expected a colour from 0 to 255 for tile (0, 0), not "\v\f\033]0;owned\a")"}),
+            R"(level.txt:10: expected a colour from 0 to 255 or a colour's name for tile (0, 0), not "\v\f\033]0;owned\a")"}),
     RowName<OutsideTextCase>);
 
 using MapBuildTextFile = MapToolTest;

@@ -225,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
         LenientCase{"leading_zeros", OddTextWithLine(4, "Right 007 White")},
         LenientCase{"carriage_returns", WithCarriageReturns(kOddText)},
         LenientCase{"no_newline_at_the_end", kOddText.substr(0, kOddText.size() - 1)},
-        LenientCase{"blank_lines_after_the_tiles", kOddText + "\n  \n"}),
+        LenientCase{"blank_lines_after_the_tiles", kOddText + "\n  \n"},
+        LenientCase{"colour_by_name_alone", OddTextWithLine(4, "Right White")},
+        LenientCase{"comment_after_an_item", OddTextWithLine(4, "Right 7 White  # the right face")},
+        LenientCase{"comment_lines_and_blank_lines_anywhere",
+                    "# A level\n\n" + OddTextWithLine(9, "\t# the tiles:\n\ntiles # below") +
+                        "# the end\n"}),
     RowName<LenientCase>);
 
 // --- Malformed texts --------------------------------------------------------
@@ -262,7 +267,7 @@ std::string OddTextUpTo(int n) {
     return kOddText.substr(0, end);
 }
 
-const std::string kTopFace = "\"Top\" and a colour index from 0 to 255";
+const std::string kTopFace = "\"Top\" and a colour index from 0 to 255 or a colour's name";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LevelTextMalformed,
@@ -272,11 +277,15 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"face_in_lower_case", OddTextWithLine(1, "top 8"), 1, kTopFace},
         MalformedCase{"face_glued_to_its_index", OddTextWithLine(1, "Top8"), 1, kTopFace},
         MalformedCase{"face_without_index", OddTextWithLine(3, "Back"), 3,
-                      "\"Back\" and a colour index from 0 to 255"},
+                      "\"Back\" and a colour index from 0 to 255 or a colour's name"},
         MalformedCase{"face_index_256", OddTextWithLine(3, "Back 256"), 3,
-                      "\"Back\" and a colour index from 0 to 255"},
+                      "\"Back\" and a colour index from 0 to 255 or a colour's name"},
+        MalformedCase{"line_counted_after_comments", "# a comment\n\n" + OddTextWithLine(3, "Back"),
+                      5, "\"Back\" and a colour index from 0 to 255 or a colour's name"},
+        MalformedCase{"name_of_no_colour", OddTextWithLine(3, "Back Purple"), 3,
+                      "\"Back\" and a colour index from 0 to 255 or a colour's name"},
         MalformedCase{"face_index_negative", OddTextWithLine(3, "Back -1"), 3,
-                      "\"Back\" and a colour index from 0 to 255"},
+                      "\"Back\" and a colour index from 0 to 255 or a colour's name"},
         MalformedCase{"name_of_another_colour", OddTextWithLine(4, "Right 4 White"), 4,
                       "\"Yellow\" or nothing after the colour index 4"},
         MalformedCase{"named_colour_out_of_range", OddTextWithLine(5, "Front 200 Red"), 5,
@@ -299,17 +308,18 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"markers_swapped", OddTextWithLine(7, "end (16, 254) outside 0-15"), 7,
                       "\"start (x, y)\" with x and y from 0 to 255"},
         MalformedCase{"no_tiles_heading", OddTextWithLine(9, "tile"), 9, "\"tiles\""},
-        MalformedCase{"row_one_short", OddTextWithLine(12, std::string(15 * 4, ' ') + "1"), 12,
-                      "a colour from 0 to 255 for tile (1, 2), found the end of the line"},
+        MalformedCase{
+            "row_one_short", OddTextWithLine(12, std::string(15 * 4, ' ') + "1"), 12,
+            "a colour from 0 to 255 or a colour's name for tile (1, 2), found the end of the line"},
         MalformedCase{"row_with_300", OddTextWithLine(15, "0 1 2 3 300 5 6 7 0 1 2 3 4 5 6 7"), 15,
-                      "a colour from 0 to 255 for tile (4, 5), not '300'"},
+                      "a colour from 0 to 255 or a colour's name for tile (4, 5), not '300'"},
         MalformedCase{"row_with_a_word", OddTextWithLine(10, "0 1 2 3 4 5 6 7 x 1 2 3 4 5 6 7"), 10,
-                      "a colour from 0 to 255 for tile (8, 0), not 'x'"},
+                      "a colour from 0 to 255 or a colour's name for tile (8, 0), not 'x'"},
         MalformedCase{"row_with_a_number_glued_to_a_word",
                       OddTextWithLine(10, "0 1 2 12x 4 5 6 7 0 1 2 3 4 5 6 7"), 10,
-                      "a colour from 0 to 255 for tile (3, 0), not '12x'"},
+                      "a colour from 0 to 255 or a colour's name for tile (3, 0), not '12x'"},
         MalformedCase{"row_with_a_comma", OddTextWithLine(10, "0, 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7"),
-                      10, "a colour from 0 to 255 for tile (0, 0), not '0,'"},
+                      10, "a colour from 0 to 255 or a colour's name for tile (0, 0), not '0,'"},
         MalformedCase{"row_one_long", OddTextWithLine(25, "0 1 2 3 4 5 6 7 0 1 2 3 4 5 6 7 0"), 25,
                       "the end of the line after tile (15, 15)"},
         MalformedCase{"text_cut_after_row_10", OddTextUpTo(20), 21,

@@ -5,6 +5,8 @@
 #include "kubrel_config.h"
 #include "map_tool_runner.h"
 
+#include <algorithm>
+
 using namespace kubrel;
 
 namespace maptool_test {
@@ -12,16 +14,46 @@ namespace {
 
 using MapToolCommandLine = MapToolTest;
 
-TEST_F(MapToolCommandLine, HelpPrintsTheUsageOnStandardOutput) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"-h"}, {"render", "--help"}, {"bogus", "--help"}}) {
-        const RunResult result = Run(args);
-        EXPECT_EQ(result.status, 0) << args.front();
-        EXPECT_TRUE(result.out.starts_with("Usage: kubrel-map render MAP PNG [--scale N]\n"))
-            << result.out;
-        EXPECT_EQ(result.err, "");
-    }
+struct HelpCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string first_line;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class MapToolHelp : public MapToolTest, public ::testing::WithParamInterface<HelpCase> {};
+
+// The help asked for goes to standard output with status 0, and a command's
+// own help shows an example of it.
+TEST_P(MapToolHelp, PrintsTheHelpAskedFor) {
+    const HelpCase& c = GetParam();
+    const RunResult result = Run(c.args);
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with(c.first_line + "\n")) << result.out;
+    EXPECT_NE(result.out.find("\nExample"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+}
+
+const std::string kProgramUsage = "Usage: kubrel-map COMMAND [OPTION]... FILE...";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MapToolHelp,
+    ::testing::Values(
+        HelpCase{"long", {"--help"}, kProgramUsage}, HelpCase{"short", {"-h"}, kProgramUsage},
+        HelpCase{"help_alone", {"help"}, kProgramUsage},
+        HelpCase{"of_an_unknown_command", {"bogus", "--help"}, kProgramUsage},
+        HelpCase{
+            "help_of_render", {"help", "render"}, "Usage: kubrel-map render [OPTION]... MAP PNG"},
+        HelpCase{"render_then_help",
+                 {"render", "a.map", "--help"},
+                 "Usage: kubrel-map render [OPTION]... MAP PNG"},
+        HelpCase{"help_of_check", {"help", "check"}, "Usage: kubrel-map check [OPTION]... MAP..."},
+        HelpCase{"help_of_diff", {"diff", "-h"}, "Usage: kubrel-map diff [OPTION]... MAP MAP"}),
+    RowName<HelpCase>);
 
 TEST_F(MapToolCommandLine, VersionPrintsTheProjectsVersion) {
     const RunResult result = Run({"--version"});
@@ -43,7 +75,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 
 class MapToolUsageError : public MapToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(MapToolUsageError, PrintsTheUsageOnStandardErrorAndExitsWithTwo) {
+TEST_P(MapToolUsageError, SaysWhatIsWrongAndWhereHelpIsAndExitsWithTwo) {
     const UsageCase& c = GetParam();
     // A map that exists, so that only the command line can be at fault.
     WriteMap("a.map", GoodLevel());
@@ -54,7 +86,10 @@ TEST_P(MapToolUsageError, PrintsTheUsageOnStandardErrorAndExitsWithTwo) {
     EXPECT_EQ(result.out, "");
     const std::string first = "kubrel-map: " + c.message + "\n";
     EXPECT_TRUE(result.err.starts_with(first)) << result.err;
-    EXPECT_NE(result.err.find("Usage: kubrel-map", first.size()), std::string::npos) << result.err;
+    const std::string second = result.err.substr(std::min(first.size(), result.err.size()));
+    EXPECT_TRUE(second.starts_with("Try 'kubrel-map ") && second.ends_with(" --help'.\n") &&
+                std::count(second.begin(), second.end(), '\n') == 1)
+        << "one line more, where to find help: " << result.err;
     EXPECT_EQ(FolderNames(), std::set<std::string>{"a.map"}) << "nothing is written";
 }
 
@@ -65,7 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"no_command", {}, "no command given"},
         UsageCase{"unknown_command", {"draw", "a.map"}, "unknown command 'draw'"},
-        UsageCase{"option_instead_of_command", {"--scale", "2"}, "unknown command '--scale'"},
+        UsageCase{
+            "mistyped_command", {"chek", "a.map"}, "unknown command 'chek'; did you mean 'check'?"},
+        UsageCase{
+            "swapped_letters", {"dupm", "a.map"}, "unknown command 'dupm'; did you mean 'dump'?"},
+        UsageCase{"option_instead_of_command",
+                  {"--scale", "2"},
+                  "unknown option '--scale', an option of render: it follows the command"},
+        UsageCase{"unknown_option_first", {"--frobnicate"}, "unknown option '--frobnicate'"},
+        UsageCase{"help_of_no_command",
+                  {"help", "chek"},
+                  "no help on 'chek', not a command; did you mean 'check'?"},
         UsageCase{"render_without_png", {"render", "a.map"}, "render takes MAP PNG"},
         UsageCase{"render_with_extra_file",
                   {"render", "a.map", "a.png", "b.png"},
@@ -74,7 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"dump_without_file", {"dump"}, "dump takes MAP"},
         UsageCase{"dump_with_two_files", {"dump", "a.map", "a.map"}, "dump takes MAP"},
         UsageCase{
-            "unknown_option", {"check", "--quiet", "a.map"}, "unknown option '--quiet' for check"},
+            "unknown_option", {"check", "--loud", "a.map"}, "unknown option '--loud' for check"},
+        UsageCase{"mistyped_option",
+                  {"check", "--quite", "a.map"},
+                  "unknown option '--quite' for check; did you mean '--quiet'?"},
+        UsageCase{"value_for_a_flag", {"check", "--json=yes", "a.map"}, "--json takes no value"},
+        UsageCase{"blank_with_a_map",
+                  {"dump", "--blank", "a.map"},
+                  "dump --blank takes no MAP and no other option"},
         UsageCase{"scale_outside_render",
                   {"dump", "a.map", "--scale", "2"},
                   "unknown option '--scale' for dump"},
@@ -126,8 +178,8 @@ void PrintTo(const FullOutputCase& c, std::ostream* os) {
 class MapToolFullOutput : public MapToolTest,
                           public ::testing::WithParamInterface<FullOutputCase> {};
 
-// Results that cannot be written are a failure, and for diff trouble (2) rather
-// than "they differ" (1).
+// Results that cannot be written are a failure of their own (3), for diff
+// trouble (2) rather than "they differ" (1), and the message names the reason.
 TEST_P(MapToolFullOutput, SaysSoAndFails) {
     const FullOutputCase& c = GetParam();
     WriteMap("a.map", GoodLevel());
@@ -143,15 +195,20 @@ TEST_P(MapToolFullOutput, SaysSoAndFails) {
     });
 
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, "kubrel-map: standard output: cannot be written\n");
+    EXPECT_EQ(result.err,
+              "kubrel-map: standard output: cannot be written: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, MapToolFullOutput,
     ::testing::Values(FullOutputCase{"diff_of_different_maps", {"diff", "a.map", "b.map"}, 2},
-                      FullOutputCase{"dump", {"dump", "a.map"}, 1},
-                      FullOutputCase{"check", {"check", "a.map"}, 1},
-                      FullOutputCase{"version", {"--version"}, 1}),
+                      FullOutputCase{"dump", {"dump", "a.map"}, 3},
+                      FullOutputCase{"check", {"check", "a.map"}, 3},
+                      FullOutputCase{"check_of_a_failing_map",
+                                     {"check", "a.map", "a.map", "b.map", "nothing.map"},
+                                     3},
+                      FullOutputCase{"render_to_standard_output", {"render", "a.map", "-"}, 3},
+                      FullOutputCase{"version", {"--version"}, 3}),
     RowName<FullOutputCase>);
 
 } // namespace

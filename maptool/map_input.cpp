@@ -1,0 +1,75 @@
+#include "map_input.h"
+
+#include "read_write.h"
+
+#include <array>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kubrel {
+
+namespace {
+
+constexpr std::string_view kDescriptorFolders[] = {"/dev/fd/", "/proc/self/fd/",
+                                                   "/proc/thread-self/fd/"};
+constexpr std::string_view kStandardStreamPaths[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+
+MapReadResult ReadStandardInput(Level& level) {
+    MapReadResult result;
+    struct stat status {};
+    if (::fstat(STDIN_FILENO, &status) == 0) {
+        result.device = status.st_dev;
+        result.inode = status.st_ino;
+    }
+    MapRecord buffer{};
+    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(STDIN_FILENO, buffer);
+    if (!got.Ok()) {
+        result.reason = got.Error().words;
+        return result;
+    }
+    result.status = DecodeRecord(std::span(buffer).first(*got), level);
+    result.bytes_read = *got;
+    return result;
+}
+
+} // namespace
+
+bool IsStandardStream(const std::string& path) {
+    return path == "-";
+}
+
+std::string InputName(const std::string& path) {
+    return IsStandardStream(path) ? "standard input" : path;
+}
+
+std::string OutputName(const std::string& path) {
+    return IsStandardStream(path) ? "standard output" : path;
+}
+
+std::string DescriptorPathHint(const std::string& path, bool output) {
+    bool named = false;
+    for (const std::string_view stream : kStandardStreamPaths) {
+        named = named || path == stream;
+    }
+    for (const std::string_view folder : kDescriptorFolders) {
+        named = named || path.starts_with(folder);
+    }
+    if (!named) {
+        return {};
+    }
+    return output ? "; use - for standard output" : "; use - for standard input";
+}
+
+MapReadResult ReadMapInput(const std::string& path, Level& level) {
+    if (IsStandardStream(path)) {
+        return ReadStandardInput(level);
+    }
+    MapReadResult result = ReadMapFile(path, level);
+    if (result.status == MapReadStatus::CannotRead) {
+        result.reason += DescriptorPathHint(path, false);
+    }
+    return result;
+}
+
+} // namespace kubrel
