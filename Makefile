@@ -85,6 +85,13 @@ DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
 package: deps
 	DEB_BUILD_OPTIONS='$(DEB_BUILD_OPTIONS)' packaging/build-deb.sh . $(PACKAGE_DIR)
 
+# Runs the package tests of debian/tests/control (autopkgtest) against the
+# packages that `make package` has just built, in a throwaway root that keeps
+# nothing of what they install (packaging/autopkgtest.sh); needs root.
+.PHONY: autopkgtest
+autopkgtest: package
+	$(SUDO) packaging/autopkgtest.sh $(PACKAGE_DIR)
+
 # Draws the demo level in the editor on a virtual display and writes the
 # picture that the README shows.
 .PHONY: screenshot

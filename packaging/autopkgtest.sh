@@ -3,8 +3,9 @@
 # autopkgtest against the packages in OUT, the folder that build-deb.sh fills:
 # the tests come from the source package there (.dsc), and the binary
 # packages there (but the debug symbols) are installed for them. Prints
-# autopkgtest's log and, last, its summary, one line a test; OUT/autopkgtest
-# keeps its whole output. Exits 0 when every test passed or was skipped.
+# autopkgtest's summary, one line a test, and on a failure the end of its log
+# before it; OUT/autopkgtest keeps its whole output. Exits 0 when every test
+# passed or was skipped.
 #
 # Where the tests run: the null runner installs the packages and the tests'
 # dependencies into the machine it runs on, so it runs here inside a throwaway
@@ -72,13 +73,18 @@ cp -r "$root/tmp/autopkgtest/out" "$scratch/out" 2>/dev/null || true
 exit $status
 INSIDE
 
+echo "autopkgtest: the tests of $(basename "$dsc") against" $debs
 status=0
-unshare --mount --pid --net --fork --kill-child sh "$scratch/inside.sh" "$scratch" || status=$?
+unshare --mount --pid --net --fork --kill-child sh "$scratch/inside.sh" "$scratch" \
+    >"$scratch/console" 2>&1 || status=$?
 rm -rf "$out/autopkgtest"
 if [ -d "$scratch/out" ]; then
     cp -r "$scratch/out" "$out/autopkgtest"
 fi
-echo
+if [ "$status" != 0 ] && [ "$status" != 2 ]; then
+    echo "the end of autopkgtest's output (the whole log: $out/autopkgtest/log):"
+    tail -n 150 "$scratch/console"
+fi
 echo "autopkgtest summary (status $status):"
 if [ -s "$out/autopkgtest/summary" ]; then
     cat "$out/autopkgtest/summary"
