@@ -16,7 +16,7 @@ DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
-        imagemagick python3 python3-cram valgrind acl bash-completion zsh autopkgtest
+        imagemagick python3 python3-cram valgrind acl bash-completion zsh autopkgtest mmdebstrap
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -86,8 +86,8 @@ package: deps
 	DEB_BUILD_OPTIONS='$(DEB_BUILD_OPTIONS)' packaging/build-deb.sh . $(PACKAGE_DIR)
 
 # Runs the package tests of debian/tests/control (autopkgtest) against the
-# packages that `make package` has just built, in a throwaway root that keeps
-# nothing of what they install (packaging/autopkgtest.sh); needs root.
+# packages that `make package` has just built, in a fresh minimal Debian that
+# vanishes afterwards (packaging/autopkgtest.sh); needs root and apt sources.
 .PHONY: autopkgtest
 autopkgtest: package
 	$(SUDO) packaging/autopkgtest.sh $(PACKAGE_DIR)

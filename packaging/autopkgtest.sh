@@ -8,22 +8,21 @@
 # passed or was skipped.
 #
 # Where the tests run: the null runner installs the packages and the tests'
-# dependencies into the machine it runs on, so it runs here inside a throwaway
-# root of this script's own: in a private mount, PID and network namespace
-# (unshare), the machine's root file system lies under an overlay whose
-# writable layer is a tmpfs, and autopkgtest runs chrooted there. Whatever it
-# installs or writes is gone when the namespace ends, even on a crash, and
-# the machine's packages are never touched; there is no network inside, so a
-# dependency that is not on the machine fails at once rather than being
-# fetched. It costs no second system: what the tests depend on is what `make
-# deps` installs for the project's own tests, and a run takes a minute or so.
-# A chroot of its own (mmdebstrap) would fetch and unpack a Debian system each
-# time, several minutes of CI's; the machine itself would keep the packages.
-# Needs root, for the namespaces and the mounts.
+# dependencies into the system it runs on, so it runs here inside a throwaway
+# root of this script's own: a fresh minimal Debian of the machine's release
+# (mmdebstrap, from the machine's own apt sources), made on a tmpfs in a
+# private mount and PID namespace (unshare), with autopkgtest chrooted there.
+# The fresh system is what makes the tests worth having: a dependency that a
+# package fails to declare is missing there, where on the developer's machine
+# it would be installed already. Whatever the run installs or writes is gone
+# when the namespace ends, even on a crash; the machine's packages are never
+# touched. It costs a few minutes of downloads and unpacking a run; a root
+# kept from run to run would save them but could drift from the release.
+# Needs root, for the namespaces, the mounts and the chroot.
 set -eu
 out=$(cd "$1" && pwd)
 
-for tool in autopkgtest:autopkgtest unshare:util-linux chroot:coreutils dpkg-source:dpkg-dev; do
+for tool in mmdebstrap:mmdebstrap unshare:util-linux chroot:coreutils dpkg-source:dpkg-dev; do
     if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
         echo "autopkgtest.sh: ${tool%%:*} not found; install the Debian package ${tool#*:}" \
             "(make deps installs it)" >&2
@@ -42,22 +41,36 @@ debs=$(find "$out" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' | sort)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/layer" "$scratch/root" "$scratch/packages"
+mkdir "$scratch/root" "$scratch/packages"
 # shellcheck disable=SC2086
-cp "$dsc" "$out"/*.tar.* $debs "$scratch/packages/"
+cp $debs "$scratch/packages/"
+# The source unpacked here, so the fresh system needs no dpkg-source.
+dpkg-source --no-check -x "$dsc" "$scratch/packages/source" >/dev/null
 
-# Inside the namespaces: the overlay, the file systems a system needs mounted
-# afresh (a /tmp and /run of its own, so nothing of the machine's sessions is
-# reachable), the packages copied in, autopkgtest, and its output copied out.
+# The machine's release and apt sources, which the fresh system takes.
+. /etc/os-release
+release=${VERSION_CODENAME:?/etc/os-release names no release}
+find /etc/apt -maxdepth 2 -type f \
+    \( -name sources.list -o -name '*.list' -o -name '*.sources' \) -print |
+    sort | while read -r file; do cat "$file"; echo; done >"$scratch/sources"
+
+# Inside the namespaces: the fresh system on a tmpfs, the file systems a
+# system needs mounted (a /tmp and /run of its own, so nothing of the
+# machine's sessions is reachable), the packages copied in, autopkgtest, and
+# its output copied out.
 cat >"$scratch/inside.sh" <<'INSIDE'
 set -eu
 scratch=$1
+release=$2
 root=$scratch/root
 mount --make-rprivate /
-mount -t tmpfs -o mode=0755 throwaway "$scratch/layer"
-mkdir "$scratch/layer/upper" "$scratch/layer/work"
-mount -t overlay -o "lowerdir=/,upperdir=$scratch/layer/upper,workdir=$scratch/layer/work" \
-    throwaway "$root"
+mount -t tmpfs -o mode=0755 throwaway "$root"
+echo "making a fresh $release system"
+# The package lists stay, for autopkgtest's apt to find the tests' dependencies.
+mmdebstrap --quiet --mode=root --variant=apt --include=autopkgtest \
+    --skip=cleanup/apt/lists "$release" "$root" - \
+    <"$scratch/sources"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount --rbind /dev "$root/dev"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
@@ -65,17 +78,16 @@ mount -t tmpfs -o mode=1777 tmp "$root/tmp"
 mount -t tmpfs -o mode=0755 run "$root/run"
 mkdir -p "$root/run/lock" "$root/tmp/autopkgtest"
 cp -r "$scratch/packages" "$root/tmp/autopkgtest/"
-ip link set lo up 2>/dev/null || true
 status=0
 chroot "$root" sh -c 'cd /tmp/autopkgtest && autopkgtest --output-dir out \
-    packages/*.dsc $(ls packages/*.deb) -- null' || status=$?
+    packages/source/ $(ls packages/*.deb) -- null' || status=$?
 cp -r "$root/tmp/autopkgtest/out" "$scratch/out" 2>/dev/null || true
 exit $status
 INSIDE
 
 echo "autopkgtest: the tests of $(basename "$dsc") against" $debs
 status=0
-unshare --mount --pid --net --fork --kill-child sh "$scratch/inside.sh" "$scratch" \
+unshare --mount --pid --fork --kill-child sh "$scratch/inside.sh" "$scratch" "$release" \
     >"$scratch/console" 2>&1 || status=$?
 rm -rf "$out/autopkgtest"
 if [ -d "$scratch/out" ]; then
