@@ -67,7 +67,10 @@ mount --make-rprivate /
 mount -t tmpfs -o mode=0755 throwaway "$root"
 echo "making a fresh $release system"
 # The package lists stay, for autopkgtest's apt to find the tests' dependencies.
+# No recommended package is installed: what a package needs it must depend on
+# (Qt's libraries recommend its display plugins, which hid a missing Depends).
 mmdebstrap --quiet --mode=root --variant=apt --include=autopkgtest \
+    --aptopt='APT::Install-Recommends "false"' \
     --skip=cleanup/apt/lists "$release" "$root" - \
     <"$scratch/sources"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
