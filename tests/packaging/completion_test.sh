@@ -20,12 +20,14 @@ for file in bash-completion/completions/kubrel-map zsh/vendor-completions/_kubre
     [ -s "$share/$file" ] || fail "missing or empty: /usr/share/$file"
 done
 
-# A folder of each kind of file the operands take, where the completions run.
+# A folder of each kind of file the operands take, and a folder in it, which
+# bash offers beside any file, to go down into; here the completions run.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/files"
 cd "$work/files" || exit 1
 touch level.map OLD.MAP picture.png notes.txt
+mkdir levels
 
 # check_table SHELL: checks each line "TYPED|EXPECTED" of $work/rows: that
 # SHELL's completion of TYPED gives EXPECTED. For bash EXPECTED is every offer,
@@ -63,26 +65,26 @@ kubrel-map re|render
 kubrel-map |build check diff dump help merge render thumbnail
 kubrel-map -|--help --version -h
 kubrel-map render --s|--scale
-kubrel-map check |OLD.MAP level.map
-kubrel-map check level.map |OLD.MAP level.map
+kubrel-map check |OLD.MAP level.map levels
+kubrel-map check level.map |OLD.MAP level.map levels
 kubrel-map check -|- --help --json --quiet -q
 kubrel-map check -- -|-
-kubrel-map render level.map |picture.png
+kubrel-map render level.map |levels picture.png
 kubrel-map render level.map picture.png |
 kubrel-map render level.map --scale |
-kubrel-map render --scale 3 |OLD.MAP level.map
-kubrel-map render --scale=3 level.map |picture.png
-kubrel-map thumbnail -s 128 |OLD.MAP level.map
+kubrel-map render --scale 3 |OLD.MAP level.map levels
+kubrel-map render --scale=3 level.map |levels picture.png
+kubrel-map thumbnail -s 128 |OLD.MAP level.map levels
 kubrel-map thumbnail --size=|
 kubrel-map dump --|--blank --help --textconv
-kubrel-map dump |OLD.MAP level.map
-kubrel-map build |OLD.MAP level.map notes.txt picture.png
-kubrel-map build - |OLD.MAP level.map
-kubrel-map diff --picture |picture.png
-kubrel-map diff --picture=|picture.png
+kubrel-map dump |OLD.MAP level.map levels
+kubrel-map build |OLD.MAP level.map levels notes.txt picture.png
+kubrel-map build - |OLD.MAP level.map levels
+kubrel-map diff --picture |levels picture.png
+kubrel-map diff --picture=|levels picture.png
 kubrel-map diff a.map b.map |
 kubrel-map merge --|--help --picture
-kubrel-map merge a.map b.map c.map |OLD.MAP level.map
+kubrel-map merge a.map b.map c.map |OLD.MAP level.map levels
 kubrel-map merge a.map b.map c.map d.map |
 kubrel-map help |build check diff dump help merge render thumbnail
 kubrel-map help c|check
@@ -91,8 +93,10 @@ kubrel-map draw |
 EOF
 check_table bash
 
-# zsh: TYPED|THE LINE AFTER THE TAB. Only maps here, so a map is unique.
+# zsh: TYPED|THE LINE AFTER THE TAB. One map and no folder here, so a map is
+# the one offer.
 rm OLD.MAP
+rmdir levels
 cat >"$work/rows" <<'EOF'
 kubrel-map re|kubrel-map render 
 kubrel-map render --s|kubrel-map render --scale=
