@@ -20,6 +20,10 @@
 # kept from run to run would save them but could drift from the release.
 # Needs root, for the namespaces, the mounts and the chroot.
 set -eu
+if [ $# -ne 1 ] || [ ! -d "$1" ]; then
+    echo "usage: autopkgtest.sh OUT, the folder of the packages that build-deb.sh built" >&2
+    exit 2
+fi
 out=$(cd "$1" && pwd)
 
 for tool in mmdebstrap:mmdebstrap unshare:util-linux chroot:coreutils dpkg-source:dpkg-dev; do
