@@ -16,7 +16,7 @@ DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
-        imagemagick python3 python3-cram valgrind acl file
+        imagemagick python3 python3-cram valgrind acl file bash-completion zsh mmdebstrap
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -66,7 +66,8 @@ format:
 	$(call install-missing,clang-format git)
 	tools/format.sh fix
 
-# Installs the editor and its desktop files under $(PREFIX), inside $(DESTDIR)
+# Installs both programs, the desktop files and the shell completions of
+# kubrel-map under $(PREFIX), inside $(DESTDIR)
 # when that is set: make install PREFIX=/usr DESTDIR=/tmp/stage
 PREFIX ?= /usr/local
 .PHONY: install
@@ -89,6 +90,13 @@ DEB_BUILD_OPTIONS ?= parallel=$(JOBS)
 .PHONY: package
 package: deps
 	DEB_BUILD_OPTIONS='$(DEB_BUILD_OPTIONS)' packaging/build-deb.sh . $(PACKAGE_DIR)
+
+# Runs the package tests of debian/tests/control (autopkgtest) against the
+# packages that `make package` has just built, in a fresh minimal Debian that
+# vanishes afterwards (packaging/autopkgtest.sh); needs root and apt sources.
+.PHONY: autopkgtest
+autopkgtest: package
+	$(SUDO) packaging/autopkgtest.sh $(PACKAGE_DIR)
 
 # Draws the demo level in the editor on a virtual display and writes the
 # picture that the README shows.

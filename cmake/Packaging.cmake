@@ -30,6 +30,36 @@ install(FILES ${kubrel_packaging_dir}/${KUBREL_APP_ID}.thumbnailer
 install(FILES ${kubrel_packaging_dir}/gitattributes
     DESTINATION ${CMAKE_INSTALL_DATADIR}/kubrel-map)
 
+# The shell completions of kubrel-map, bash's and zsh's, both made from one
+# table of the subcommands, their options and their operands.
+set(kubrel_completion_dir ${kubrel_packaging_dir}/completion)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${kubrel_completion_dir}/kubrel-map.table)
+file(STRINGS ${kubrel_completion_dir}/kubrel-map.table kubrel_completion_rows REGEX "^[a-z]")
+# The rows are pasted between single quotes in both scripts.
+if(kubrel_completion_rows MATCHES "['\\\"]")
+    message(FATAL_ERROR "kubrel-map.table: no quote or backslash in a row")
+endif()
+list(JOIN kubrel_completion_rows "\n" KUBREL_MAP_COMPLETION_TABLE)
+configure_file(${kubrel_completion_dir}/kubrel-map.bash.in
+    ${PROJECT_BINARY_DIR}/completion/bash/kubrel-map @ONLY)
+configure_file(${kubrel_completion_dir}/_kubrel-map.in
+    ${PROJECT_BINARY_DIR}/completion/zsh/_kubrel-map @ONLY)
+# bash-completion looks in DATADIR/bash-completion/completions of every prefix
+# in XDG_DATA_DIRS. Debian's zsh looks in /usr/share/zsh/vendor-completions
+# for its packages and in /usr/local/share/zsh/site-functions, zsh's own
+# place, for the rest; the prefix is known only at install time, as
+# `cmake --install --prefix` may change it.
+install(FILES ${PROJECT_BINARY_DIR}/completion/bash/kubrel-map
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(CODE "
+    set(kubrel_zsh_dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/site-functions\")
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(kubrel_zsh_dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions\")
+    endif()
+    file(INSTALL DESTINATION \"\${kubrel_zsh_dir}\" TYPE FILE
+        FILES \"${PROJECT_BINARY_DIR}/completion/zsh/_kubrel-map\")")
+
 # The demo level behind `make screenshot`; built, never installed.
 if(KUBREL_BUILD_EDITOR)
     add_subdirectory(${kubrel_packaging_dir} ${PROJECT_BINARY_DIR}/packaging)

@@ -37,6 +37,7 @@ PROMISES = {
     "make install PREFIX=/usr DESTDIR=/tmp/stage":
         r"^DESTDIR='/tmp/stage' cmake --install build --prefix '/usr'$",
     "make package": r"packaging/build-deb\.sh \. build/deb$",
+    "make autopkgtest": r"packaging/autopkgtest\.sh build/deb$",
     "make test PRESET=sanitize": r"^ctest --preset sanitize ",
     "make format": r"^tools/format\.sh fix$",
 }

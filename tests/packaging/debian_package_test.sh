@@ -71,6 +71,8 @@ kubrel-map /usr/share/man/man1/kubrel-map.1.gz
 kubrel-map /usr/share/thumbnailers/$id.thumbnailer
 kubrel-map /usr/share/mime/packages/$id.xml
 kubrel-map /usr/share/kubrel-map/gitattributes
+kubrel-map /usr/share/bash-completion/completions/kubrel-map
+kubrel-map /usr/share/zsh/vendor-completions/_kubrel-map
 kubrel-editor /usr/bin/kubrel-editor
 kubrel-editor /usr/share/man/man1/kubrel-editor.1.gz
 kubrel-editor /usr/share/applications/$id.desktop
