@@ -227,8 +227,8 @@ TEST_F(EdgesTest, AnOverlaysFileIsReplacedByRename) {
         }
         fs::create_directory(layers / "upper");
         fs::create_directory(layers / "work");
-        const std::string options = "lowerdir=" + lower.string() + ",upperdir=" +
-                                    (layers / "upper").string() +
+        const std::string options = "lowerdir=" + lower.string() +
+                                    ",upperdir=" + (layers / "upper").string() +
                                     ",workdir=" + (layers / "work").string();
         if (::mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0) {
             message = std::string("cannot mount an overlay: ") + std::strerror(errno);
