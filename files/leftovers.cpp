@@ -40,6 +40,19 @@ FileError TakeOverLock(int fd, bool& taken) {
     return lock.l_type == F_WRLCK ? FileError{EAGAIN, kSaveUnderWayWords} : FileError{};
 }
 
+// Whether the name still holds the file open as `status`: no failure when it
+// does, none either when the name is free now (`free` set), EAGAIN when
+// another file took it meanwhile, so the caller tries again.
+FileError StillNamed(int folder, const std::string& name, const struct stat& status, bool& free) {
+    struct stat named {};
+    free = false;
+    if (Sys().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        free = errno == ENOENT;
+        return free ? FileError{} : ErrorFromErrno();
+    }
+    return SameFile(named, status) ? FileError{} : FileError{EAGAIN, kSaveUnderWayWords};
+}
+
 } // namespace
 
 FileError FreeTemporaryName(int folder, const std::string& name, uid_t target_owner) {
@@ -52,6 +65,11 @@ FileError FreeTemporaryName(int folder, const std::string& name, uid_t target_ow
     if (Sys().fstat(file.Get(), &status) != 0) {
         return ErrorFromErrno();
     }
+    // A live save may have renamed its file away since the open.
+    bool free = false;
+    if (FileError error = StillNamed(folder, name, status, free); error.Failed() || free) {
+        return error;
+    }
     if (!S_ISREG(status.st_mode) || status.st_nlink != 1 ||
         !OwnedByASaveOfOurs(status.st_uid, target_owner)) {
         return {EEXIST, kTemporaryNameTakenWords};
@@ -60,12 +78,10 @@ FileError FreeTemporaryName(int folder, const std::string& name, uid_t target_ow
     if (FileError error = TakeOverLock(file.Get(), taken); error.Failed()) {
         return error;
     }
-    struct stat named {};
-    if (Sys().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? FileError{} : ErrorFromErrno();
-    }
-    if (!SameFile(named, status)) {
-        return {EAGAIN, kSaveUnderWayWords}; // another save took the name meanwhile
+    // Only the holder of the file's write lock removes its name, and no live
+    // save renames a file it does not hold: the name stays this file's.
+    if (FileError error = StillNamed(folder, name, status, free); error.Failed() || free) {
+        return error;
     }
     return Sys().unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT ? FileError{}
                                                                            : ErrorFromErrno();
