@@ -1,10 +1,14 @@
 // kubrel-map: previews and checks of map files from the command line, on the
 // editor's own reader and drawing. Needs no display.
 
+#include "error_line.h"
 #include "map_tool.h"
+#include "quoted_name.h"
 
 #include <csignal>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,15 @@ int main(int argc, char* argv[]) {
     // and the temporary file is removed, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return kubrel::RunMapTool(args, std::cout, std::cerr);
+    // No exception ends the program with a trace of its own: running out of
+    // memory is a failure like any other, reported on one line.
+    try {
+        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return kubrel::RunMapTool(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        std::cerr << kubrel::kProgramName << ": out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << kubrel::kProgramName << ": " << kubrel::QuoteFileName(error.what()) << '\n';
+    }
+    return kubrel::kExitFailed;
 }
