@@ -3,10 +3,13 @@
 #include "file_system_kind.h"
 #include "system_calls.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <deque>
 #include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace kubrel {
 
@@ -15,28 +18,27 @@ namespace {
 constexpr int kMaxLinkHops = 40; // as the kernel's own limit, then ELOOP
 constexpr int kLook = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-// The components of path, in order; "" and "." left out, ".." kept.
-std::deque<std::string> ComponentsOf(const std::string& path) {
-    std::deque<std::string> parts;
-    for (std::size_t at = 0; at <= path.size();) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
+// Pushes the components of path onto `stack` last first, so that the stack's
+// back is the first component; "" and "." are left out, ".." kept.
+void PushComponents(std::string_view path, std::vector<std::string_view>& stack) {
+    for (std::size_t end = path.size(); end > 0;) {
+        const std::size_t slash = path.rfind('/', end - 1);
+        const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+        if (end > start && path.substr(start, end - start) != ".") {
+            stack.push_back(path.substr(start, end - start));
         }
-        at = slash + 1;
+        end = slash == std::string_view::npos ? 0 : slash;
     }
-    return parts;
 }
 
 // Whether path names a folder by its form: it ends in "/", "." or "..".
-bool EndsInFolder(const std::string& path) {
+bool EndsInFolder(std::string_view path) {
     return path.ends_with('/') || path == "." || path == ".." || path.ends_with("/.") ||
            path.ends_with("/..");
 }
 
 // The start of a path: the root for an absolute one, else the working folder.
-Result<FileDescriptor> StartOf(const std::string& path) {
+Result<FileDescriptor> StartOf(std::string_view path) {
     FileDescriptor start(Sys().openat(AT_FDCWD, path.starts_with('/') ? "/" : ".",
                                       O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
     if (!start.Valid()) {
@@ -80,9 +82,12 @@ Result<std::string> ReadLink(int look) {
 // above allows.
 class PathWalk {
 public:
+    PathWalk() { left_.reserve(kUsualDepth); }
+
     // Puts the components of a link's text or of the path at the front of
-    // what is left to walk; an absolute one starts again from the root.
-    FileError Enter(const std::string& path) {
+    // what is left to walk; an absolute one starts again from the root. The
+    // text must outlive the walk (Keep).
+    FileError Enter(std::string_view path) {
         if (path.empty()) {
             return ErrorFromCode(ENOENT);
         }
@@ -93,14 +98,13 @@ public:
             }
             here_ = std::move(*start);
         }
-        std::deque<std::string> parts = ComponentsOf(path);
-        left_.insert(left_.begin(), parts.begin(), parts.end());
+        PushComponents(path, left_);
         return {};
     }
 
     // Walks every component but the last, which it gives: the folder it is in
     // is then `Here()`. Gives "" when the path ends in a folder.
-    Result<std::string> WalkToLast(const std::string& path) {
+    Result<std::string> WalkToLast(std::string_view path) {
         if (FileError error = Enter(path); error.Failed()) {
             return error;
         }
@@ -109,11 +113,11 @@ public:
                 return error;
             }
         }
-        if (left_.empty() || EndsInFolder(path) || left_.front() == "..") {
+        if (left_.empty() || EndsInFolder(path) || left_.back() == "..") {
             return std::string();
         }
-        std::string last = std::move(left_.front());
-        left_.pop_front();
+        std::string last(left_.back());
+        left_.pop_back();
         return last;
     }
 
@@ -121,29 +125,39 @@ public:
     FileDescriptor TakeHere() { return std::move(here_); }
 
     // The text of the link `look` (at `status`) met in the current folder,
-    // where the link may be followed.
-    Result<std::string> LinkTarget(int look, const struct stat& status) {
+    // where the link may be followed, kept for the life of the walk.
+    Result<std::string_view> LinkTarget(int look, const struct stat& status) {
         if (++hops_ > kMaxLinkHops) {
             return ErrorFromCode(ELOOP);
         }
         if (FileError refused = MayFollow(here_.Get(), look, status); refused.Failed()) {
             return refused;
         }
-        return ReadLink(look);
+        Result<std::string> target = ReadLink(look);
+        if (!target.Ok()) {
+            return target.Error();
+        }
+        links_.push_back(std::make_unique<std::string>(std::move(*target)));
+        return std::string_view(*links_.back());
     }
 
 private:
     // Takes one folder component: a folder is entered, a link followed.
     FileError Step() {
-        const std::string part = std::move(left_.front());
-        left_.pop_front();
-        FileDescriptor next(Sys().openat(here_.Get(), part.c_str(), kLook, 0));
+        const std::string_view part = left_.back();
+        left_.pop_back();
+        if (part.size() > NAME_MAX) {
+            return ErrorFromCode(ENAMETOOLONG);
+        }
+        std::array<char, NAME_MAX + 1> name; // only the part and its end are read
+        name[part.copy(name.data(), part.size())] = '\0';
+        FileDescriptor next(Sys().openat(here_.Get(), name.data(), kLook, 0));
         struct stat status {};
         if (!next.Valid() || Sys().fstat(next.Get(), &status) != 0) {
             return ErrorFromErrno();
         }
         if (S_ISLNK(status.st_mode)) {
-            const Result<std::string> target = LinkTarget(next.Get(), status);
+            const Result<std::string_view> target = LinkTarget(next.Get(), status);
             return target.Ok() ? Enter(*target) : target.Error();
         }
         if (!S_ISDIR(status.st_mode)) {
@@ -154,7 +168,10 @@ private:
     }
 
     FileDescriptor here_;
-    std::deque<std::string> left_;
+    static constexpr std::size_t kUsualDepth = 16;
+
+    std::vector<std::string_view> left_; // what is left to walk, the next component last
+    std::vector<std::unique_ptr<std::string>> links_; // the texts of the links followed
     int hops_ = 0;
 };
 
@@ -185,7 +202,7 @@ Result<LocatedFile> LocateFile(const std::string& path) {
         return FileError{ENOENT, kEmptyNameWords};
     }
     PathWalk walk;
-    std::string next = path;
+    std::string_view next = path;
     for (;;) {
         Result<std::string> name = walk.WalkToLast(next);
         if (!name.Ok()) {
@@ -211,7 +228,7 @@ Result<LocatedFile> LocateFile(const std::string& path) {
             }
             return located;
         }
-        Result<std::string> target = walk.LinkTarget(located.look.Get(), located.status);
+        Result<std::string_view> target = walk.LinkTarget(located.look.Get(), located.status);
         if (!target.Ok()) {
             return target.Error();
         }
