@@ -94,7 +94,7 @@ TEST_F(EdgesTest, AHugeSparseMapWrittenInPlaceNeedsNoMemoryForItsOldBytes) {
 
     ASSERT_TRUE(saved.exited) << "ended by a signal";
     EXPECT_EQ(saved.exit_code, 0) << saved.message;
-    EXPECT_EQ(fs::file_size(Map()), 274u);
+    ASSERT_EQ(fs::file_size(Map()), 274u); // else reading it back would not fit either
     EXPECT_EQ(ReadBytes(Map()), kNewBytes);
 }
 
