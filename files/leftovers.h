@@ -2,6 +2,7 @@
 
 #include "file_error.h"
 
+#include <cerrno>
 #include <string>
 #include <sys/types.h>
 
@@ -14,6 +15,11 @@ inline constexpr const char* kSaveUnderWayWords = "Another save of this file is 
 // left there (another user's file, a link, a folder): it is never removed.
 inline constexpr const char* kTemporaryNameTakenWords =
     "The hidden name of the save's new file is taken by a file it may not remove";
+
+// Whether error is FreeTemporaryName's refusal of a file it may not remove.
+inline bool TemporaryNameTaken(const FileError& error) {
+    return error.code == EEXIST && error.words == kTemporaryNameTakenWords;
+}
 
 // Frees the one temporary name of a target (TemporaryNameOf) in the open
 // folder, found by that name alone, never by listing the folder. What is

@@ -3,6 +3,7 @@
 #include "file_attributes.h"
 #include "file_system_kind.h"
 #include "in_place_write.h"
+#include "leftovers.h"
 #include "located_file.h"
 #include "read_write.h"
 #include "regular_file.h"
@@ -57,8 +58,12 @@ FileError CreateNew(const LocatedFile& place, std::span<const std::uint8_t> byte
     if (FileError refused = RefusePseudoFileSystem(place.folder.Get()); refused.Failed()) {
         return refused;
     }
+    // A dead save's leftover goes now, though an unnamed new file needs no
+    // hidden name, so that the next save that makes a file removes it.
+    const uid_t self = Sys().geteuid();
+    FreeTemporaryName(place.folder.Get(), TemporaryNameOf(place.name), self);
     Result<TemporaryFile> temporary =
-        TemporaryFile::Create(place.folder.Get(), place.name, 0666, Sys().geteuid());
+        TemporaryFile::Create(place.folder.Get(), place.name, 0666, self);
     if (!temporary.Ok()) {
         return temporary.Error();
     }
@@ -117,8 +122,9 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
     const std::string& name = old.place.name;
     Result<TemporaryFile> temporary = TemporaryFile::Create(folder, name, 0600, old.status.st_uid);
     if (!temporary.Ok()) {
-        return FolderTakesNoNewFile(temporary.Error().code) ? InPlace(old, bytes)
-                                                            : temporary.Error();
+        return FolderTakesNoNewFile(temporary.Error().code) || TemporaryNameTaken(temporary.Error())
+                   ? InPlace(old, bytes)
+                   : temporary.Error();
     }
     const Result<bool> kept = TakeAttributesOf(old.file.Get(), old.status, temporary->Fd());
     if (!kept.Ok()) {
@@ -134,7 +140,7 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
         return error;
     }
     if (FileError error = temporary->Publish(name, true); error.Failed()) {
-        return error.code == EBUSY ? InPlace(old, bytes) : error;
+        return error.code == EBUSY || TemporaryNameTaken(error) ? InPlace(old, bytes) : error;
     }
     return FlushFolder(old.place);
 }

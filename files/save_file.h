@@ -74,6 +74,9 @@ struct SaveOptions {
 //    - a new file cannot have its owner, group, permission bits, ACL or user
 //      attributes, as with another user's group-writable file, or a file
 //      system without extended attributes for a file that has them;
+//    - the hidden name of its new file is taken by a file that is no leftover
+//      of this user's saves (another user's planted there, a link), which is
+//      never removed;
 //    - it is a mount point of its own (STATX_ATTR_MOUNT_ROOT), which no rename
 //      can replace; an overlay's file, on another device than its folder, is
 //      no mount point;

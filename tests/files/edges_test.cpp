@@ -297,6 +297,58 @@ TEST_F(EdgesTest, SavesIntoAnAppendOnlyFolderLeaveAtMostOneFile) {
     EXPECT_EQ(ReadBytes(Map()), std::vector<std::uint8_t>(274, 'o'));
 }
 
+// A file at the hidden name of the map's new file, as a dead save would leave
+// it or another user would plant it, when `saver` saves the map: removed only
+// when it is what a save of the saver's could have left.
+struct HiddenFileCase {
+    const char* name;
+    bool as_root; // the saver is root, else the tester
+    uid_t owner;  // of the hidden file: 1 the tester (the map's owner), else that user
+    bool shared;  // in the shared sticky folder, else in the tester's own
+    bool removed;
+};
+
+class HiddenFile : public EdgesTest, public ::testing::WithParamInterface<HiddenFileCase> {};
+
+TEST_P(HiddenFile, IsRemovedOnlyWhenASaveOfTheSaversLeftIt) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "other users' files need the tests to run as root";
+    }
+    const HiddenFileCase& c = GetParam();
+    const fs::path folder = c.shared ? Shared() : Maps();
+    const fs::path map = folder / "level.map";
+    const fs::path hidden = folder / ".level.map.kubrel-save";
+    const std::vector<std::uint8_t> hiddens(10, 'h');
+    WriteBytes(map, std::vector<std::uint8_t>(274, 'o'));
+    Give(map, tester_.uid, 0644);
+    WriteBytes(hidden, hiddens);
+    Give(hidden, c.owner == 1 ? tester_.uid : c.owner, 0644);
+
+    const TestUser saver = c.as_root ? TestUser{0, 0, {0}} : tester_;
+    const ChildOutcome saved = RunAsUser(saver, [&](std::string& words) {
+        words = kubrel::SaveFile(map.string(), kNewBytes).words;
+        return words.empty() ? 0 : 1;
+    });
+
+    ASSERT_TRUE(saved.exited);
+    EXPECT_EQ(saved.exit_code, 0) << saved.message;
+    EXPECT_EQ(ReadBytes(map), kNewBytes);
+    EXPECT_EQ(fs::exists(hidden), !c.removed);
+    if (!c.removed) {
+        EXPECT_EQ(ReadBytes(hidden), hiddens);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, HiddenFile,
+    ::testing::Values(
+        HiddenFileCase{"the_testers_own_leftover", false, 1, false, true},
+        HiddenFileCase{"roots_leftover_that_took_the_maps_owner", true, 1, false, true},
+        HiddenFileCase{"another_users_file_saved_over_by_root", true, kStrangerUid, false, false},
+        HiddenFileCase{"another_users_file_planted_in_a_shared_folder", false, kStrangerUid, true,
+                       false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // The system calls one save of an existing map makes, as the tester.
 int CallsOfASave(const fs::path& map) {
     const ChildOutcome counted = RunAsUser(UnprivilegedUser(), [&](std::string& count) {
