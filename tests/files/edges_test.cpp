@@ -4,6 +4,7 @@
 // written, an overlay's file is replaced like any other, and a folder that
 // keeps every name leaves at most one leftover.
 
+#include "address_limit.h"
 #include "file_bytes.h"
 #include "private_mounts.h"
 #include "regular_file.h"
@@ -83,8 +84,7 @@ TEST_F(EdgesTest, AHugeSparseMapWrittenInPlaceNeedsNoMemoryForItsOldBytes) {
     Give(Map(), tester_.uid, 0644);
 
     const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
-        const rlimit limit{4ul << 30, 4ul << 30};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+        if (!LimitAddressSpace(rlim_t{4} << 30)) {
             return 2;
         }
         const kubrel::FileError error = kubrel::SaveFile(Map().string(), kNewBytes);

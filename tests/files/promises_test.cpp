@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 #include "watched_system_calls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +22,8 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -275,14 +276,38 @@ TEST_P(SavesAtOnce, NeverRemoveEachOthersNewFile) {
         words = std::to_string(saved) + " of 300 saved";
         return saved > 0 ? 0 : 2;
     };
-    std::optional<ChildOutcome> other;
-    std::thread second([&] { other = RunAsUser(tester_, saver, std::chrono::seconds(120)); });
-    const ChildOutcome first = RunAsUser(tester_, saver, std::chrono::seconds(120));
-    second.join();
+    // One child as the tester, which forks the second saver: no threads, so
+    // the forks need nothing of a multi-threaded process.
+    const ChildOutcome both = RunAsUser(
+        tester_,
+        [&](std::string& words) {
+            int pipe[2];
+            if (::pipe(pipe) != 0) {
+                return 3;
+            }
+            const pid_t other = ::fork();
+            if (other == 0) {
+                std::string its_words;
+                const int code = saver(its_words);
+                ::write(pipe[1], its_words.data(), its_words.size());
+                ::_exit(code);
+            }
+            ::close(pipe[1]);
+            const int mine = saver(words);
+            int status = 0;
+            ::waitpid(other, &status, 0);
+            char its_words[256] = {};
+            const ssize_t got = ::read(pipe[0], its_words, sizeof its_words - 1);
+            ::close(pipe[0]);
+            words += "; the other: " +
+                     std::string(its_words, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            const bool other_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return mine != 0 ? mine : other_ok ? 0 : 1;
+        },
+        std::chrono::seconds(120));
 
-    ASSERT_TRUE(first.exited && other->exited);
-    EXPECT_EQ(first.exit_code, 0) << first.message;
-    EXPECT_EQ(other->exit_code, 0) << other->message;
+    ASSERT_TRUE(both.exited);
+    EXPECT_EQ(both.exit_code, 0) << both.message;
     EXPECT_EQ(ReadBytes(Map()), kNewBytes);
     EXPECT_EQ(ListFolder(Maps()), (std::set<std::string>{"level.map"}));
 }

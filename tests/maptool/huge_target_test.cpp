@@ -2,21 +2,18 @@
 // link): a 64 GiB sparse file under a 4 GiB address-space limit is saved as
 // any other, never ending the program with an exception.
 
+#include "address_limit.h"
 #include "map_text.h"
 #include "map_tool_runner.h"
 #include "sample_levels.h"
-
-#include <sys/resource.h>
 
 using namespace kubrel;
 
 namespace maptool_test {
 namespace {
 
-void LimitAddressSpace() {
-    constexpr rlim_t kFourGibibytes = rlim_t{4} << 30;
-    const rlimit limit{kFourGibibytes, kFourGibibytes};
-    ::setrlimit(RLIMIT_AS, &limit);
+void LimitToFourGibibytes() {
+    test_support::LimitAddressSpace(rlim_t{4} << 30);
 }
 
 struct HugeCase {
@@ -48,7 +45,7 @@ TEST_P(HugeTarget, IsRewrittenInPlaceInBoundedMemory) {
     std::vector<std::string> args = c.args;
     std::replace(args.begin(), args.end(), std::string("OUT"), std::string("huge"));
 
-    const RunResult result = Run(args, LimitAddressSpace);
+    const RunResult result = Run(args, LimitToFourGibibytes);
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
