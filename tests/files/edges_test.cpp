@@ -11,6 +11,7 @@
 #include "run_as_user.h"
 #include "save_file.h"
 #include "temp_folder.h"
+#include "users_at_work.h"
 #include "watched_system_calls.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -348,6 +350,53 @@ INSTANTIATE_TEST_SUITE_P(
         HiddenFileCase{"another_users_file_planted_in_a_shared_folder", false, kStrangerUid, true,
                        false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Another user who may read the tester's leftover holds every lock a reader
+// can take on it: the leftover still counts as dead, and the next save
+// removes it.
+TEST_F(EdgesTest, AReadersLocksDoNotKeepALeftoverAlive) {
+    if (!CanSwitchUser()) {
+        GTEST_SKIP() << "another user's locks need the tests to run as root";
+    }
+    WriteBytes(Map(), std::vector<std::uint8_t>(274, 'o'));
+    Give(Map(), tester_.uid, 0644);
+    const fs::path hidden = Maps() / ".level.map.kubrel-save";
+    WriteBytes(hidden, std::vector<std::uint8_t>(274, 'l'));
+    Give(hidden, tester_.uid, 0644);
+    ASSERT_EQ(::chmod(Maps().c_str(), 0755), 0);
+
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    files_test::UserAtWork reader(kAttacker, [&] {
+        static const int fd = ::open(hidden.c_str(), O_RDONLY);
+        static const bool once = [&] {
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            const bool held = fd >= 0 && ::flock(fd, LOCK_SH) == 0 &&
+                              ::fcntl(fd, F_OFD_SETLK, &lock) == 0 &&
+                              ::fcntl(fd, F_SETLK, &lock) == 0;
+            ::write(locked[1], held ? "y" : "n", 1);
+            return held;
+        }();
+        (void)once;
+        ::pause();
+    });
+    ASSERT_TRUE(reader.Started());
+    char held = 0;
+    ASSERT_EQ(::read(locked[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+
+    const ChildOutcome saved = SaveAsTester(Map().string());
+    reader.Stop();
+    ::close(locked[0]);
+    ::close(locked[1]);
+
+    ASSERT_TRUE(saved.exited);
+    EXPECT_EQ(saved.exit_code, 0) << saved.message;
+    EXPECT_EQ(ReadBytes(Map()), kNewBytes);
+    EXPECT_FALSE(fs::exists(hidden));
+}
 
 // The system calls one save of an existing map makes, as the tester.
 int CallsOfASave(const fs::path& map) {
