@@ -86,7 +86,8 @@ public:
 
     // Puts the components of a link's text or of the path at the front of
     // what is left to walk; an absolute one starts again from the root. The
-    // text must outlive the walk (Keep).
+    // text must outlive the walk: the caller's path, or a link's text that
+    // LinkTarget keeps.
     FileError Enter(std::string_view path) {
         if (path.empty()) {
             return ErrorFromCode(ENOENT);
