@@ -39,10 +39,12 @@ FileError WriteNewBytes(int fd, std::span<const std::uint8_t> bytes, off_t old_s
     return error;
 }
 
-// Puts back the old bytes over the first `touched` and the old length.
-FileError PutBack(int fd, std::span<const std::uint8_t> old, std::size_t touched) {
-    FileError error = WriteAllAt(fd, old.first(std::min(touched, old.size())), 0);
-    if (!error.Failed() && Sys().ftruncate(fd, static_cast<off_t>(old.size())) != 0) {
+// Puts back the kept old bytes over the first `touched` and the old length.
+// Nothing beyond the kept bytes was overwritten: the write covers the new
+// bytes' length, and a cut to it that succeeded is never undone.
+FileError PutBack(int fd, std::span<const std::uint8_t> kept, off_t old_size, std::size_t touched) {
+    FileError error = WriteAllAt(fd, kept.first(std::min(touched, kept.size())), 0);
+    if (!error.Failed() && Sys().ftruncate(fd, old_size) != 0) {
         error = ErrorFromErrno();
     }
     if (!error.Failed() && Sys().fsync(fd) != 0) {
@@ -62,18 +64,22 @@ FileError WriteInPlace(int fd, const struct stat& status, std::span<const std::u
     if (FileError refused = RefuseOverSizeLimit(bytes.size()); refused.Failed()) {
         return refused;
     }
-    std::vector<std::uint8_t> old(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
-    const Result<std::size_t> got = ReadUpToAt(fd, old, 0);
+    // Only the bytes the write overwrites are kept, so that the memory and the
+    // time of a save never depend on the old file's size.
+    const auto old_size = std::max<off_t>(status.st_size, 0);
+    std::vector<std::uint8_t> kept(
+        std::min(static_cast<std::size_t>(old_size), static_cast<std::size_t>(bytes.size())));
+    const Result<std::size_t> got = ReadUpToAt(fd, kept, 0);
     if (!got.Ok()) {
         return got.Error();
     }
-    old.resize(*got);
+    kept.resize(*got);
     if (FileError error = ReserveSpace(fd, status.st_size, bytes.size()); error.Failed()) {
         return error;
     }
     std::size_t touched = 0;
     if (FileError error = WriteNewBytes(fd, bytes, status.st_size, touched); error.Failed()) {
-        if (FileError lost = PutBack(fd, old, touched); lost.Failed()) {
+        if (FileError lost = PutBack(fd, kept, old_size, touched); lost.Failed()) {
             error.words +=
                 "; the file is damaged: its old bytes could not be put back (" + lost.words + ")";
         }

@@ -15,9 +15,11 @@ namespace kubrel {
 //   limit allows it, and the space beyond the file's present size is
 //   reserved (fallocate, where the file system can); otherwise the failure
 //   is returned and the file is as it was;
-// - the old bytes are read and kept; when the write or the cut to the new
-//   length fails, they are written back and the file cut to its old length,
-//   and the failure is returned, its words alone: the file is as it was;
+// - the old bytes that the write will overwrite (at most as many as the new
+//   bytes, whatever the old file's size) are read and kept; when the write or
+//   the cut to the new length fails, they are written back and the file cut
+//   to its old length, and the failure is returned, its words alone: the file
+//   is as it was;
 // - when putting them back fails too, the words say "the file is damaged";
 // - once the new bytes are in, a failed flush or close says so: the words
 //   add "the new bytes are in, but may not be on disk".

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 
 namespace kubrel {
 
@@ -22,6 +23,18 @@ FileError RefusalOfType(mode_t mode) {
 }
 
 } // namespace
+
+FileError RefuseOtherUsersFileInSharedFolder(const LocatedFile& place) {
+    struct stat folder {};
+    if (Sys().fstat(place.folder.Get(), &folder) != 0) {
+        return ErrorFromErrno();
+    }
+    const uid_t owner = place.status.st_uid;
+    if (IsSharedStickyFolder(folder) && owner != Sys().geteuid() && owner != folder.st_uid) {
+        return ErrorFromCode(EACCES);
+    }
+    return {};
+}
 
 Result<OpenedFile> OpenLocatedFile(LocatedFile place, int access) {
     if (!place.look.Valid()) {
@@ -53,11 +66,15 @@ Result<OpenedFile> OpenLocatedFile(LocatedFile place, int access) {
 }
 
 Result<OpenedFile> OpenRegularFile(const std::string& path, int access) {
-    Result<LocatedFile> place = LocateFile(path);
-    if (!place.Ok()) {
-        return place.Error();
+    try {
+        Result<LocatedFile> place = LocateFile(path);
+        if (!place.Ok()) {
+            return place.Error();
+        }
+        return OpenLocatedFile(std::move(*place), access);
+    } catch (const std::bad_alloc&) {
+        return ErrorFromCode(ENOMEM);
     }
-    return OpenLocatedFile(std::move(*place), access);
 }
 
 } // namespace kubrel

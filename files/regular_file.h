@@ -30,6 +30,16 @@ struct OpenedFile {
 // path that names nothing fails with ENOENT.
 Result<OpenedFile> OpenRegularFile(const std::string& path, int access);
 
+// The kernel's protected_regular rule, value 1, applied to every save whatever
+// the machine's setting: in a sticky folder that everyone may write, like
+// /tmp, a file is written, in place or by replacing it, only when the saver or
+// the folder's owner owns it. Another user's file planted there fails with
+// EACCES ("Permission denied"), so that no one can make a save land in a file
+// they keep and control. Value 2 (sticky folders only a group may write) is
+// not applied: such a folder is shared by a group its members chose to
+// work in, where writing each other's files is the point.
+FileError RefuseOtherUsersFileInSharedFolder(const LocatedFile& place);
+
 // The same for a file already located; fails with ENOENT when nothing is there.
 Result<OpenedFile> OpenLocatedFile(LocatedFile place, int access);
 

@@ -12,7 +12,9 @@
 #include "temporary_file.h"
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 
 namespace kubrel {
@@ -56,8 +58,12 @@ FileError CreateNew(const LocatedFile& place, std::span<const std::uint8_t> byte
     if (FileError refused = RefusePseudoFileSystem(place.folder.Get()); refused.Failed()) {
         return refused;
     }
-    RemoveLeftovers(place.folder.Get(), place.name);
-    Result<TemporaryFile> temporary = TemporaryFile::Create(place.folder.Get(), place.name, 0666);
+    // A dead save's leftover goes now, though an unnamed new file needs no
+    // hidden name, so that the next save that makes a file removes it.
+    const uid_t self = Sys().geteuid();
+    FreeTemporaryName(place.folder.Get(), TemporaryNameOf(place.name), self);
+    Result<TemporaryFile> temporary =
+        TemporaryFile::Create(place.folder.Get(), place.name, 0666, self);
     if (!temporary.Ok()) {
         return temporary.Error();
     }
@@ -70,9 +76,16 @@ FileError CreateNew(const LocatedFile& place, std::span<const std::uint8_t> byte
     return FlushFolder(place);
 }
 
-// Whether the old file is on another device than its folder: a mount point
-// of its own.
+// Whether the old file is a mount point of its own, as the kernel marks one
+// (STATX_ATTR_MOUNT_ROOT). Only a kernel that does not say falls back on
+// comparing the devices of the file and its folder, which also differ for
+// the files of an overlay whose layers lie on other file systems.
 Result<bool> IsMountPoint(const OpenedFile& old) {
+    struct statx marks {};
+    if (Sys().statx(old.file.Get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &marks) == 0 &&
+        (marks.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (marks.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
     struct stat folder {};
     if (Sys().fstat(old.place.folder.Get(), &folder) != 0) {
         return ErrorFromErrno();
@@ -107,11 +120,11 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
     }
     const int folder = old.place.folder.Get();
     const std::string& name = old.place.name;
-    RemoveLeftovers(folder, name);
-    Result<TemporaryFile> temporary = TemporaryFile::Create(folder, name, 0600);
+    Result<TemporaryFile> temporary = TemporaryFile::Create(folder, name, 0600, old.status.st_uid);
     if (!temporary.Ok()) {
-        return FolderTakesNoNewFile(temporary.Error().code) ? InPlace(old, bytes)
-                                                            : temporary.Error();
+        return FolderTakesNoNewFile(temporary.Error().code) || TemporaryNameTaken(temporary.Error())
+                   ? InPlace(old, bytes)
+                   : temporary.Error();
     }
     const Result<bool> kept = TakeAttributesOf(old.file.Get(), old.status, temporary->Fd());
     if (!kept.Ok()) {
@@ -127,15 +140,13 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
         return error;
     }
     if (FileError error = temporary->Publish(name, true); error.Failed()) {
-        return error.code == EBUSY ? InPlace(old, bytes) : error;
+        return error.code == EBUSY || TemporaryNameTaken(error) ? InPlace(old, bytes) : error;
     }
     return FlushFolder(old.place);
 }
 
-} // namespace
-
-FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                   const SaveOptions& options) {
+FileError SaveWithoutCatching(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const SaveOptions& options) {
     if (FileError refused = RefuseOverSizeLimit(bytes.size()); refused.Failed()) {
         return refused;
     }
@@ -145,6 +156,9 @@ FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
     }
     if (!place->look.Valid()) {
         return CreateNew(*place, bytes);
+    }
+    if (FileError refused = RefuseOtherUsersFileInSharedFolder(*place); refused.Failed()) {
+        return refused;
     }
     Result<OpenedFile> old = OpenLocatedFile(std::move(*place), O_RDWR);
     if (!old.Ok()) {
@@ -156,6 +170,19 @@ FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
         }
     }
     return SaveOver(*old, bytes, options);
+}
+
+} // namespace
+
+FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                   const SaveOptions& options) {
+    try {
+        return SaveWithoutCatching(path, bytes, options);
+    } catch (const std::bad_alloc&) {
+        return ErrorFromCode(ENOMEM);
+    } catch (const std::exception& error) {
+        return {EIO, error.what()};
+    }
 }
 
 } // namespace kubrel

@@ -30,8 +30,11 @@ struct SaveOptions {
 // 1. A symbolic link is followed as the kernel follows one (LocateFile), also
 //    a dangling one: the file it names is saved in that file's folder and the
 //    link stays as it is. A link the kernel's protected_symlinks rule forbids
-//    (another user's link in a sticky folder everyone may write, like /tmp)
-//    fails with "Permission denied", whatever the machine's setting.
+//    (another user's link in a sticky folder everyone may write, like /tmp),
+//    in any component of the path, fails with "Permission denied", whatever
+//    the machine's setting. So does another user's file in such a folder
+//    that the folder's owner does not own either (protected_regular, value 1:
+//    RefuseOtherUsersFileInSharedFolder): it is neither written nor replaced.
 // 2. Only a regular file on an ordinary file system is written: a folder fails
 //    with "Is a directory"; a FIFO, socket or device node with "Not a regular
 //    file", and is never opened; a file or folder on proc, sysfs and the like
@@ -47,14 +50,19 @@ struct SaveOptions {
 //    to disk and renamed over the target, and then the folder is flushed: the
 //    old file is replaced whole or not at all, also on a disk that fills up.
 //    The new file is unnamed until complete where the file system allows
-//    (O_TMPFILE), else it has a hidden name ".NAME.XXXXXXXX.tmp" and mode 0600
+//    (O_TMPFILE), else it has the hidden name ".NAME.kubrel-save" and mode 0600
 //    until it takes the old file's owner, group, permission bits, access ACL
 //    and user.* extended attributes; the set-user-id, set-group-id and sticky
 //    bits are never carried over. Nobody the old file's mode and ACL shut out
 //    can read the new bytes at any moment. A file that did not exist gets 0666
 //    less the umask (and the folder's default ACL). A save killed part of the
-//    way leaves the old file or the new one, and at most one hidden file of
-//    its naming, which the next save of the same name removes.
+//    way, or failing in a folder that refuses to rename or remove a name it
+//    has given (append-only), leaves the old file or the new one and at most
+//    one hidden file, ".NAME.kubrel-save": the one temporary name of each
+//    target, held by a write lock while a save lives. The next save of the
+//    same name that makes a new file removes it, found by that name without
+//    listing the folder, under the rules of FreeTemporaryName (leftovers.h);
+//    a live save's file there is waited for, two seconds at most.
 // 5. Where a new file would change what the user sees, the existing file is
 //    written in place instead (in_place_write.h): all or nothing, the old
 //    bytes put back when the write fails, and the words saying so where even
@@ -66,12 +74,19 @@ struct SaveOptions {
 //    - a new file cannot have its owner, group, permission bits, ACL or user
 //      attributes, as with another user's group-writable file, or a file
 //      system without extended attributes for a file that has them;
-//    - it is a mount point of its own, which no rename can replace;
+//    - the hidden name of its new file is taken by a file that is no leftover
+//      of this user's saves (another user's planted there, a link), which is
+//      never removed;
+//    - it is a mount point of its own (STATX_ATTR_MOUNT_ROOT), which no rename
+//      can replace; an overlay's file, on another device than its folder, is
+//      no mount point;
 //    - options.fill_empty_in_place is set and it is empty.
 // 6. A new target whose folder takes no new file fails; nothing is created.
 //
 // On failure the words are the system's reason, and the target is as it
-// was, unless the words say otherwise (5).
+// was, unless the words say otherwise (5). The memory and the time of a save
+// do not depend on the old file's size nor on the folder's, and no exception
+// leaves it: running out of memory is the failure ENOMEM.
 //
 // Every state a crash can leave on each of these paths, under a stated model
 // of the disk, is checked against these rules by tests/crash/crash_states.h.

@@ -26,6 +26,7 @@ constexpr SystemCalls kRealCalls{
     .fstat = ::fstat,
     .fstatat = ::fstatat,
     .fstatfs = ::fstatfs,
+    .statx = ::statx,
     .readlinkat = ::readlinkat,
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
@@ -39,6 +40,8 @@ constexpr SystemCalls kRealCalls{
     .fremovexattr = ::fremovexattr,
     .flock = ::flock,
     .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+    .fcntl_lock = [](int fd, int command,
+                     struct flock* lock) { return ::fcntl(fd, command, lock); },
     .getrlimit =
         [](int resource, struct rlimit* limit) {
             return ::getrlimit(static_cast<__rlimit_resource_t>(resource), limit);

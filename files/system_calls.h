@@ -18,6 +18,7 @@
 // table is not thread-safe; tests swap it while no file call is running,
 // typically inside a forked child.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -39,6 +40,7 @@ struct SystemCalls {
     int (*fstat)(int fd, struct stat* status);
     int (*fstatat)(int dirfd, const char* name, struct stat* status, int flags);
     int (*fstatfs)(int fd, struct statfs* status);
+    int (*statx)(int dirfd, const char* name, int flags, unsigned mask, struct statx* status);
     ssize_t (*readlinkat)(int dirfd, const char* name, char* buffer, size_t size);
     int (*renameat2)(int from_dirfd, const char* from, int to_dirfd, const char* to,
                      unsigned flags);
@@ -53,6 +55,7 @@ struct SystemCalls {
     int (*fremovexattr)(int fd, const char* name);
     int (*flock)(int fd, int operation);
     int (*fcntl)(int fd, int command, int argument);
+    int (*fcntl_lock)(int fd, int command, struct flock* lock); // F_OFD_SETLK, F_OFD_GETLK
     int (*getrlimit)(int resource, struct rlimit* limit);
     uid_t (*geteuid)();
 };

@@ -1,45 +1,37 @@
 #include "temporary_file.h"
 
+#include "leftovers.h"
 #include "located_file.h"
 #include "system_calls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <fcntl.h>
-#include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace kubrel {
 
 namespace {
 
-constexpr int kMaxNameTries = 100;
-constexpr std::size_t kSuffixLength = 8;
-constexpr std::string_view kEnding = ".tmp";
+constexpr std::string_view kEnding = ".kubrel-save";
 
-std::string RandomSuffix() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    std::string suffix(kSuffixLength, '0');
-    for (auto& c : suffix) {
-        const auto d = digit(generator);
-        c = static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10));
-    }
-    return suffix;
-}
-
-// "." + as much of target as fits + ".": what every temporary name of target
-// begins with.
-std::string StemOf(const std::string& target) {
-    constexpr std::size_t kDecoration = 2 + kSuffixLength + kEnding.size();
-    return "." + target.substr(0, NAME_MAX - kDecoration) + ".";
-}
+// How long a save waits for another live save of the same target to end:
+// kWaitRounds rounds of kWaitStep.
+constexpr int kWaitRounds = 400;
+constexpr long kWaitStepNanoseconds = 5'000'000;
 
 // The path through which the kernel reaches an open file, also an unnamed one.
 std::string ProcPathOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Takes the write lock that marks the file as a live save's.
+FileError LockAsLive(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return Sys().fcntl_lock(fd, F_OFD_SETLK, &lock) == 0 ? FileError{} : ErrorFromErrno();
 }
 
 // An unnamed file in folder, or nothing with errno set. It is given up (EOPNOTSUPP)
@@ -68,29 +60,40 @@ bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+// Runs `take` (which tries to take the hidden name once and gives EEXIST when
+// it is taken) until it takes it: a dead save's file there is removed, a live
+// save's waited for, anything else is the failure.
+template <typename Take>
+FileError TakeHiddenName(int folder, const std::string& name, uid_t target_owner, Take take) {
+    for (int round = 0;; ++round) {
+        FileError error = take();
+        if (error.code != EEXIST) {
+            return error;
+        }
+        error = FreeTemporaryName(folder, name, target_owner);
+        if (error.code == EAGAIN && round < kWaitRounds) {
+            const timespec step{0, kWaitStepNanoseconds};
+            ::nanosleep(&step, nullptr);
+        } else if (error.Failed()) {
+            return error;
+        }
+    }
+}
+
 } // namespace
 
 std::string TemporaryNameOf(const std::string& target) {
-    return StemOf(target) + RandomSuffix() + std::string(kEnding);
+    constexpr std::size_t kDecoration = 1 + kEnding.size();
+    return "." + target.substr(0, NAME_MAX - kDecoration) + std::string(kEnding);
 }
 
-bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
-    const std::string stem = StemOf(target);
-    if (name.size() != stem.size() + kSuffixLength + kEnding.size() || !name.starts_with(stem) ||
-        !name.ends_with(kEnding)) {
-        return false;
-    }
-    const std::string_view suffix = std::string_view(name).substr(stem.size(), kSuffixLength);
-    return std::all_of(suffix.begin(), suffix.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+TemporaryFile::TemporaryFile(int folder, FileDescriptor file, std::string name, uid_t target_owner)
+    : folder_(folder), file_(std::move(file)), name_(std::move(name)), target_owner_(target_owner) {
 }
-
-TemporaryFile::TemporaryFile(int folder, FileDescriptor file, std::string name)
-    : folder_(folder), file_(std::move(file)), name_(std::move(name)) {}
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : folder_(other.folder_), file_(std::move(other.file_)), name_(std::move(other.name_)),
-      published_(other.published_) {
+      target_owner_(other.target_owner_), published_(other.published_) {
     other.name_.clear();
 }
 
@@ -100,51 +103,42 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-Result<TemporaryFile> TemporaryFile::Create(int folder, const std::string& target, mode_t mode) {
+Result<TemporaryFile> TemporaryFile::Create(int folder, const std::string& target, mode_t mode,
+                                            uid_t target_owner) {
     FileDescriptor unnamed = CreateUnnamed(folder, mode);
     if (unnamed.Valid()) {
-        if (Sys().flock(unnamed.Get(), LOCK_EX) != 0) {
-            return ErrorFromErrno();
+        if (FileError error = LockAsLive(unnamed.Get()); error.Failed()) {
+            return error;
         }
-        return TemporaryFile(folder, std::move(unnamed), {});
+        return TemporaryFile(folder, std::move(unnamed), {}, target_owner);
     }
     if (!NoUnnamedFiles(errno)) {
         return ErrorFromErrno();
     }
+    const std::string name = TemporaryNameOf(target);
     constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-        std::string name = TemporaryNameOf(target);
-        FileDescriptor file(Sys().openat(folder, name.c_str(), kFlags, mode));
-        if (!file.Valid() && errno == EEXIST) {
-            continue;
-        }
+    FileDescriptor file;
+    const FileError error = TakeHiddenName(folder, name, target_owner, [&]() -> FileError {
+        file = FileDescriptor(Sys().openat(folder, name.c_str(), kFlags, mode));
         if (!file.Valid()) {
             return ErrorFromErrno();
         }
-        TemporaryFile temporary(folder, std::move(file), std::move(name));
-        if (Sys().flock(temporary.Fd(), LOCK_EX) != 0) {
-            return ErrorFromErrno();
-        }
-        // Until the lock was taken another save could take the file for a
-        // dead save's leftover and remove it: then take another name.
+        // Until the lock is taken another save could take the file for a dead
+        // save's leftover and remove it: then the name is taken anew.
         struct stat own {};
         struct stat named {};
-        if (Sys().fstat(temporary.Fd(), &own) != 0) {
-            return ErrorFromErrno();
+        if (LockAsLive(file.Get()).Failed() || Sys().fstat(file.Get(), &own) != 0 ||
+            Sys().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(own, named)) {
+            file = {};
+            return ErrorFromCode(EEXIST);
         }
-        if (Sys().fstatat(folder, temporary.name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) {
-                return ErrorFromErrno();
-            }
-            named = {};
-        }
-        if (!SameFile(own, named)) {
-            temporary.name_.clear();
-            continue;
-        }
-        return temporary;
+        return {};
+    });
+    if (error.Failed()) {
+        return error;
     }
-    return ErrorFromCode(EEXIST);
+    return TemporaryFile(folder, std::move(file), name, target_owner);
 }
 
 FileError TemporaryFile::LinkUnder(const std::string& name) {
@@ -161,17 +155,14 @@ FileError TemporaryFile::Publish(const std::string& target, bool replace) {
         published_ = !error.Failed();
         return error;
     }
-    for (int attempt = 0; name_.empty() && attempt < kMaxNameTries; ++attempt) {
-        std::string name = TemporaryNameOf(target);
-        if (FileError error = LinkUnder(name); error.code != EEXIST) {
-            if (error.Failed()) {
-                return error;
-            }
-            name_ = std::move(name);
-        }
-    }
     if (name_.empty()) {
-        return ErrorFromCode(EEXIST);
+        const std::string name = TemporaryNameOf(target);
+        if (FileError error =
+                TakeHiddenName(folder_, name, target_owner_, [&] { return LinkUnder(name); });
+            error.Failed()) {
+            return error;
+        }
+        name_ = name;
     }
     unsigned flags = replace ? 0 : RENAME_NOREPLACE;
     int result = Sys().renameat2(folder_, name_.c_str(), folder_, target.c_str(), flags);

@@ -3,11 +3,15 @@
 #include "read_write.h"
 #include "regular_file.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <new>
 
 namespace kubrel {
 
-MapReadResult ReadMapFile(const std::string& path, Level& level) {
+namespace {
+
+MapReadResult ReadWithoutCatching(const std::string& path, Level& level) {
     kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
     if (!opened.Ok()) {
         return {MapReadStatus::CannotRead, 0, opened.Error().words};
@@ -25,6 +29,18 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
     result.status = DecodeRecord(std::span(buffer).first(*got), level);
     result.bytes_read = *got;
     return result;
+}
+
+} // namespace
+
+MapReadResult ReadMapFile(const std::string& path, Level& level) {
+    // The level is filled only once the whole record is in hand, so a failure
+    // here leaves it as it was.
+    try {
+        return ReadWithoutCatching(path, level);
+    } catch (const std::bad_alloc&) {
+        return {MapReadStatus::CannotRead, 0, kubrel::ErrorFromCode(ENOMEM).words};
+    }
 }
 
 MapWriteResult WriteMapFile(const std::string& path, const Level& level,

@@ -1,5 +1,6 @@
 #include "quoted_name.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,29 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& code) {
     return fits && !surrogate ? length : 0;
 }
 
+// Characters that show nothing, or change how the text around them shows:
+// Unicode's format characters (category Cf: bidirectional controls, zero-width
+// spaces and joiners, the byte order mark, tags), the line and paragraph
+// separators (Zl, Zp), and the fillers that fonts draw as blank. Shown raw,
+// one name could read as another.
+bool IsInvisible(char32_t code) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr std::array<Range, 27> kInvisible{{
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},
+        {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},
+        {0x2066, 0x206F},   {0x3164, 0x3164},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+        {0x034F, 0x034F},   {0x17B4, 0x17B5},   {0x2800, 0x2800},
+    }};
+    return std::any_of(kInvisible.begin(), kInvisible.end(),
+                       [code](const Range& r) { return code >= r.first && code <= r.last; });
+}
+
 Piece NextPiece(std::string_view text) {
     const auto byte = static_cast<std::uint8_t>(text[0]);
     if (byte == '\\' || byte == '"') {
@@ -60,8 +84,7 @@ Piece NextPiece(std::string_view text) {
         return {1, Kind::Escape};
     }
     const bool control = code <= 0x9F;
-    const bool separator = code == 0x2028 || code == 0x2029;
-    return {length, control || separator ? Kind::Escape : Kind::Plain};
+    return {length, control || IsInvisible(code) ? Kind::Escape : Kind::Plain};
 }
 
 void AppendEscaped(std::string& out, std::uint8_t byte) {
@@ -100,7 +123,7 @@ void AppendEscaped(std::string& out, std::uint8_t byte) {
 
 std::string QuoteFileName(const std::string& name) {
     std::string quoted = "\"";
-    bool needed = name.find(": ") != std::string::npos;
+    bool needed = name.empty() || name.find(": ") != std::string::npos;
     for (std::string_view rest = name; !rest.empty();) {
         const Piece piece = NextPiece(rest);
         const std::string_view bytes = rest.substr(0, piece.length);

@@ -92,6 +92,13 @@ int Openat(int dirfd, const char* name, int flags, mode_t mode) {
     }
     const bool existed = !unnamed && InodeAt(dirfd, name, 0) != 0;
     const int fd = Real().openat(dirfd, name, flags, mode);
+    if (fd >= 0 && IsFolder(fd)) {
+        // A folder opened on the way along a path, maybe on another file
+        // system whose inode numbers the checker would take for the save's:
+        // neither it nor the folder it is in is the save's.
+        record.kind = CallKind::Other;
+        record.folder = 0;
+    }
     if (fd >= 0) {
         record.inode = InodeOf(fd);
         record.created = unnamed || ((flags & O_CREAT) != 0 && !existed);
@@ -277,6 +284,9 @@ int Fstatat(int dirfd, const char* name, struct stat* status, int flags) {
 int Fstatfs(int fd, struct statfs* status) {
     return Plain<&Calls::fstatfs>("fstatfs", nullptr, fd, status);
 }
+int Statx(int dirfd, const char* name, int flags, unsigned mask, struct statx* status) {
+    return Plain<&Calls::statx>("statx", name, dirfd, name, flags, mask, status);
+}
 ssize_t Readlinkat(int dirfd, const char* name, char* buffer, size_t size) {
     return Plain<&Calls::readlinkat>("readlinkat", name, dirfd, name, buffer, size);
 }
@@ -306,6 +316,9 @@ int Flock(int fd, int operation) {
 }
 int Fcntl(int fd, int command, int argument) {
     return Plain<&Calls::fcntl>("fcntl", nullptr, fd, command, argument);
+}
+int FcntlLock(int fd, int command, struct flock* lock) {
+    return Plain<&Calls::fcntl_lock>("fcntl_lock", nullptr, fd, command, lock);
 }
 int Getrlimit(int resource, struct rlimit* limit) {
     CallRecord record = Start(CallKind::Other, "getrlimit");
@@ -338,6 +351,7 @@ constexpr Calls kRecordingCalls{
     .fstat = Fstat,
     .fstatat = Fstatat,
     .fstatfs = Fstatfs,
+    .statx = Statx,
     .readlinkat = Readlinkat,
     .renameat2 = Renameat2,
     .linkat = Linkat,
@@ -351,6 +365,7 @@ constexpr Calls kRecordingCalls{
     .fremovexattr = Fremovexattr,
     .flock = Flock,
     .fcntl = Fcntl,
+    .fcntl_lock = FcntlLock,
     .getrlimit = Getrlimit,
     .geteuid = Geteuid,
 };

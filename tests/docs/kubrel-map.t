@@ -458,6 +458,12 @@ no newline forges a line.
   $ kubrel-map build "$(printf 'in\033[2J.txt')" level.map
   kubrel-map: "in\033[2J.txt": cannot be read: No such file or directory
   [1]
+  $ kubrel-map dump "$(printf 'level\342\200\256pam.txt')"
+  kubrel-map: "level\342\200\256pam.txt": cannot be read: No such file or directory
+  [1]
+  $ kubrel-map dump ''
+  kubrel-map: "": cannot be read: No file name given
+  [1]
 
 -- ends the options:
 

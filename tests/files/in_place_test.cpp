@@ -256,7 +256,7 @@ TEST_P(TransientFailure, FailsTheSaveAndNeverWritesInPlace) {
         bool creating = false;
         const WatchSystemCalls watch([&](std::string_view name, int) {
             // Only the new file's creation and its own steps fail.
-            if (name == "getdents64") {
+            if (name == "statx") {
                 creating = true;
             }
             return creating && name == c.call ? c.error : 0;

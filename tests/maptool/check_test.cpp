@@ -255,6 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "2K.map",
                  R"("a\302\2332K.map")"},
         NameCase{"line_separator", "a\u2028b.map", R"("a\342\200\250b.map")"},
+        NameCase{"right_to_left_override", "evil\u202Epam.exe", R"("evil\342\200\256pam.exe")"},
+        NameCase{"first_strong_isolate", "a\u2068b\u2069.map",
+                 R"("a\342\201\250b\342\201\251.map")"},
+        NameCase{"left_to_right_isolate", "a\u2066b.map", R"("a\342\201\246b.map")"},
+        NameCase{"zero_width_space", "level\u200B.map", R"("level\342\200\213.map")"},
+        NameCase{"zero_width_joiner", "a\u200Db.map", R"("a\342\200\215b.map")"},
+        NameCase{"byte_order_mark", "\uFEFFlevel.map", R"("\357\273\277level.map")"},
+        NameCase{"soft_hyphen", "le\u00ADvel.map", R"("le\302\255vel.map")"},
+        NameCase{"tag_character", "a\U000E0041.map", R"("a\363\240\201\201.map")"},
         NameCase{"byte_outside_utf8", "a\xff.map", R"("a\377.map")"},
         NameCase{"cut_utf8_sequence", "a\xc3.map", R"("a\303.map")"}),
     RowName<NameCase>);
@@ -265,6 +274,14 @@ TEST_F(MapCheckFileName, ErrorsQuoteTheNameToo) {
 
     EXPECT_EQ(result.err,
               "kubrel-map: \"gone\\n.map\": cannot be read: No such file or directory\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// An empty name is shown as "" with a reason of its own, never as ": ".
+TEST_F(MapCheckFileName, AnEmptyNameIsShownAndExplained) {
+    const RunResult result = Run({"dump", ""});
+
+    EXPECT_EQ(result.err, "kubrel-map: \"\": cannot be read: No file name given\n");
     EXPECT_EQ(result.status, 1);
 }
 

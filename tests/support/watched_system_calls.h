@@ -54,6 +54,7 @@ KUBREL_WATCHED_CALL(fallocate)
 KUBREL_WATCHED_CALL(fstat)
 KUBREL_WATCHED_CALL(fstatat)
 KUBREL_WATCHED_CALL(fstatfs)
+KUBREL_WATCHED_CALL(statx)
 KUBREL_WATCHED_CALL(readlinkat)
 KUBREL_WATCHED_CALL(renameat2)
 KUBREL_WATCHED_CALL(linkat)
@@ -67,6 +68,7 @@ KUBREL_WATCHED_CALL(fsetxattr)
 KUBREL_WATCHED_CALL(fremovexattr)
 KUBREL_WATCHED_CALL(flock)
 KUBREL_WATCHED_CALL(fcntl)
+KUBREL_WATCHED_CALL(fcntl_lock)
 KUBREL_WATCHED_CALL(getrlimit)
 KUBREL_WATCHED_CALL(geteuid)
 
@@ -89,13 +91,36 @@ public:
 private:
     static kubrel::SystemCalls Table() {
         using namespace detail;
-        return {kWatched_openat,     kWatched_close,      kWatched_read,      kWatched_pread,
-                kWatched_write,      kWatched_pwrite,     kWatched_fsync,     kWatched_fdatasync,
-                kWatched_ftruncate,  kWatched_fallocate,  kWatched_fstat,     kWatched_fstatat,
-                kWatched_fstatfs,    kWatched_readlinkat, kWatched_renameat2, kWatched_linkat,
-                kWatched_unlinkat,   kWatched_getdents64, kWatched_fchmod,    kWatched_fchown,
-                kWatched_flistxattr, kWatched_fgetxattr,  kWatched_fsetxattr, kWatched_fremovexattr,
-                kWatched_flock,      kWatched_fcntl,      kWatched_getrlimit, kWatched_geteuid};
+        return {.openat = kWatched_openat,
+                .close = kWatched_close,
+                .read = kWatched_read,
+                .pread = kWatched_pread,
+                .write = kWatched_write,
+                .pwrite = kWatched_pwrite,
+                .fsync = kWatched_fsync,
+                .fdatasync = kWatched_fdatasync,
+                .ftruncate = kWatched_ftruncate,
+                .fallocate = kWatched_fallocate,
+                .fstat = kWatched_fstat,
+                .fstatat = kWatched_fstatat,
+                .fstatfs = kWatched_fstatfs,
+                .statx = kWatched_statx,
+                .readlinkat = kWatched_readlinkat,
+                .renameat2 = kWatched_renameat2,
+                .linkat = kWatched_linkat,
+                .unlinkat = kWatched_unlinkat,
+                .getdents64 = kWatched_getdents64,
+                .fchmod = kWatched_fchmod,
+                .fchown = kWatched_fchown,
+                .flistxattr = kWatched_flistxattr,
+                .fgetxattr = kWatched_fgetxattr,
+                .fsetxattr = kWatched_fsetxattr,
+                .fremovexattr = kWatched_fremovexattr,
+                .flock = kWatched_flock,
+                .fcntl = kWatched_fcntl,
+                .fcntl_lock = kWatched_fcntl_lock,
+                .getrlimit = kWatched_getrlimit,
+                .geteuid = kWatched_geteuid};
     }
 
     kubrel::ScopedSystemCalls scope_;
