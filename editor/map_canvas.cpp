@@ -3,6 +3,7 @@
 #include "pointer_editing.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -121,7 +122,10 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             WindowExposed(*static_cast<QExposeEvent*>(event));
         } else if (event->type() == QEvent::WindowBlocked) {
-            EndPressesForBox();
+            blocked_ = true;
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked_ = false;
+            TakeBackHeldButtons();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -139,18 +143,6 @@ void MapCanvas::WindowExposed(const QExposeEvent& event) {
     const QRect canvas(mapTo(window(), QPoint(0, 0)), size());
     if (exposed.intersects(canvas)) {
         RequestSystemRepaint();
-    }
-}
-
-void MapCanvas::EndPressesForBox() {
-    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        if (held_buttons_ & button) {
-            held_buttons_ &= ~button;
-            ended_buttons_ |= button;
-            emit MouseReleased(ButtonBits(button), last_shift_,
-                               static_cast<float>(last_position_.x()),
-                               static_cast<float>(last_position_.y()));
-        }
     }
 }
 
@@ -231,35 +223,49 @@ QPointF MapCanvas::CanvasPosition(const QPointF& widgetPosition) const {
     return {pixel(widgetPosition.x()), pixel(widgetPosition.y())};
 }
 
+// Qt forgets which widget a held button was pressed on when a modal box
+// opens, and then gives the moves and the release of that button to no widget.
+// Grabbing the pointer, until the last of those buttons is released, brings
+// them back here, wherever they happen. Buttons released while the box was up
+// are forgotten: their release was held back with the box, and is not
+// reported now.
+void MapCanvas::TakeBackHeldButtons() {
+    held_ &= QGuiApplication::mouseButtons();
+    if (held_ != Qt::NoButton && QWidget::mouseGrabber() == nullptr) {
+        grabMouse();
+    }
+}
+
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
     // No handler of its own, but accepting the press keeps the moves and the
     // release coming here while the button is held, wherever the pointer goes.
-    held_buttons_ |= event->button();
-    ended_buttons_ &= ~event->button();
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
+    held_ |= event->button();
     event->accept();
 }
 
+// Qt's window system layer holds back pointer events from a window that a
+// modal box blocks, and keeps the button state they carry; an event sent to
+// the canvas directly while a box is up is dropped here all the same.
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
-    ended_buttons_ &= event->buttons(); // released where the canvas did not see it
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
-    emit MouseMoved(ButtonBits(event->buttons() & ~ended_buttons_), last_shift_,
-                    static_cast<float>(last_position_.x()), static_cast<float>(last_position_.y()));
+    if (blocked_) {
+        return;
+    }
+    const QPointF at = CanvasPosition(event->position());
+    emit MouseMoved(ButtonBits(event->buttons()), ShiftBits(event->modifiers()),
+                    static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    held_buttons_ &= ~event->button();
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
-    if (ended_buttons_ & event->button()) {
-        ended_buttons_ &= ~event->button(); // its release was reported when the box opened
+    held_ &= ~event->button();
+    if (held_ == Qt::NoButton && QWidget::mouseGrabber() == this) {
+        releaseMouse();
+    }
+    if (blocked_) {
         return;
     }
-    emit MouseReleased(ButtonBits(event->button()), last_shift_,
-                       static_cast<float>(last_position_.x()),
-                       static_cast<float>(last_position_.y()));
+    const QPointF at = CanvasPosition(event->position());
+    emit MouseReleased(ButtonBits(event->button()), ShiftBits(event->modifiers()),
+                       static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 // The canvas shows no focus of its own. QWidget would repaint all of it when the

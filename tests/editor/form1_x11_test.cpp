@@ -1,0 +1,223 @@
+// The window on a real X server (Xvfb), driven through the server as a user
+// drives it: the pointer and the keys by XTest, a close request as the window
+// manager sends it, and the real message boxes and file dialog.
+
+#include "form1.h"
+#include "level_differences.h"
+#include "map_canvas.h"
+#include "swatch_box.h"
+#include "window_test.h"
+#include "x11_desktop.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+using namespace kubrel;
+using namespace x11_test;
+
+namespace {
+
+enum class Opener { Keyboard, CloseRequest };
+
+// Runs act on the next modal window once it shows and has the keyboard, inside
+// its event loop.
+class AtNextBox {
+public:
+    using Act = std::function<void(QWidget* box)>;
+
+    explicit AtNextBox(Act act) : act_(std::move(act)) { Poll(0); }
+    int Seen() const { return seen_; }
+
+private:
+    void Poll(int attempt) {
+        QTimer::singleShot(10, [this, attempt] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr || !box->isVisible() || !box->isActiveWindow()) {
+                if (attempt < 1000) {
+                    Poll(attempt + 1);
+                }
+                return;
+            }
+            ++seen_;
+            act_(box);
+        });
+    }
+
+    Act act_;
+    int seen_ = 0;
+};
+
+} // namespace
+
+class TestForm1OnX11 : public WindowTest {
+    Q_OBJECT
+
+protected:
+    void SetUp() override {
+        QVERIFY(server_.Connected());
+        form_ = std::make_unique<Form1>();
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(QApplication::focusWidget(), form_->Canvas());
+    }
+    void TearDown() override {
+        Button(false);
+        form_.reset();
+    }
+
+private slots:
+    void releaseWhileABoxIsUpChangesNothing_data();
+    void releaseWhileABoxIsUpChangesNothing();
+    void releaseAfterTheBoxReachesTheCanvas_data() { releaseWhileABoxIsUpChangesNothing_data(); }
+    void releaseAfterTheBoxReachesTheCanvas();
+    void heldButtonIsTheCanvasesWhereverItGoesAfterTheBox();
+
+private:
+    // The screen's device pixel over canvas pixel (x, y).
+    QPoint OnCanvas(int x, int y) {
+        return server_.Origin(*form_) + QPoint(8 + MapCanvas::kBorder + x, 8 + MapCanvas::kBorder + y);
+    }
+    void PressOnTile(int tx, int ty);
+    void OpenBox(Opener opener);
+    Level& TheLevel() { return form_->CurrentLevel(); }
+
+    Server server_;
+    std::unique_ptr<Form1> form_;
+};
+
+void TestForm1OnX11::PressOnTile(int tx, int ty) {
+    QVERIFY(PointerTo(OnCanvas(16 * tx + 8, 16 * ty + 8)));
+    QVERIFY(Button(true));
+    QTRY_VERIFY(QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+// "CLEAR" from the keyboard: Tab from the canvas to the colour group, the
+// current colour's swatch and "CLEAR", and Space; or the window manager's close.
+void TestForm1OnX11::OpenBox(Opener opener) {
+    if (opener == Opener::Keyboard) {
+        QVERIFY(Keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                      QStringLiteral("space")}));
+    } else {
+        server_.RequestClose(*form_);
+    }
+}
+
+void TestForm1OnX11::releaseWhileABoxIsUpChangesNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Opener>("opener");
+    for (const auto& [mode, name] : {std::pair{PaintTiles, "painting"},
+                                     std::pair{PlaceStart, "placing the start"},
+                                     std::pair{PlaceEnd, "placing the end"}}) {
+        QTest::addRow("%s, CLEAR by the keyboard", name) << int{mode} << Opener::Keyboard;
+        QTest::addRow("%s, a close request", name) << int{mode} << Opener::CloseRequest;
+    }
+}
+
+// A press on tile (3, 3), a box, and the button released while the box is up;
+// the box is answered No. Nothing reaches a handler: the tile, the markers,
+// the mode and Unsaved stay, also once the pointer moves on afterwards.
+void TestForm1OnX11::releaseWhileABoxIsUpChangesNothing() {
+    QFETCH(int, mode);
+    QFETCH(Opener, opener);
+    form_->ColorOption(1)->click();
+    if (opener == Opener::CloseRequest) {
+        form_->PicMap_MouseUp(1, 0, 200, 200); // unsaved, so that closing asks
+    }
+    TheLevel().EditMode = static_cast<std::int16_t>(mode);
+    const Level before = TheLevel();
+
+    PressOnTile(3, 3);
+    AtNextBox answer([](QWidget* box) {
+        QVERIFY(Button(false));
+        QTRY_VERIFY(!(QGuiApplication::mouseButtons() & Qt::LeftButton));
+        QVERIFY(Keys({QStringLiteral("Tab"), QStringLiteral("Return")})); // No
+        QTRY_VERIFY(!box->isVisible());
+    });
+    OpenBox(opener);
+    QTRY_COMPARE(answer.Seen(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(form_->isVisible());
+
+    QVERIFY(PointerTo(OnCanvas(16 * 5 + 8, 16 * 5 + 8)));
+    QVERIFY(PointerTo(OnCanvas(16 * 6 + 8, 16 * 3 + 8)));
+    QTest::qWait(100);
+    const std::string differences = test_support::LevelDifferences(before, TheLevel());
+    QVERIFY2(differences.empty(), differences.c_str());
+}
+
+// The same press and box, but the button is still held when the box closes:
+// its release afterwards reaches PicMap_MouseUp as any release does.
+void TestForm1OnX11::releaseAfterTheBoxReachesTheCanvas() {
+    QFETCH(int, mode);
+    QFETCH(Opener, opener);
+    form_->ColorOption(1)->click();
+    if (opener == Opener::CloseRequest) {
+        form_->PicMap_MouseUp(1, 0, 200, 200);
+    }
+    TheLevel().EditMode = static_cast<std::int16_t>(mode);
+
+    PressOnTile(3, 3);
+    AtNextBox answer([](QWidget* box) {
+        QVERIFY(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        QTRY_VERIFY(!box->isVisible());
+    });
+    OpenBox(opener);
+    QTRY_COMPARE(answer.Seen(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(TheLevel().Map(3, 3) == 0 && TheLevel().EditMode == mode);
+
+    QVERIFY(Button(false));
+    const Level& level = TheLevel();
+    switch (mode) {
+    case PaintTiles:
+        QTRY_COMPARE(level.Map(3, 3), 1);
+        break;
+    case PlaceStart:
+        QTRY_VERIFY(level.StartX == 3 && level.StartY == 3);
+        break;
+    default:
+        QTRY_VERIFY(level.EndX == 3 && level.EndY == 3);
+    }
+    QCOMPARE(level.EditMode, PaintTiles);
+    QVERIFY(level.Unsaved);
+}
+
+// PLACE START, a press on tile (3, 3) and the close question answered No
+// while the button is held: the drag that follows moves the start, and the
+// release over "SAVE", outside the canvas, ends the placing there.
+void TestForm1OnX11::heldButtonIsTheCanvasesWhereverItGoesAfterTheBox() {
+    form_->PicMap_MouseUp(1, 0, 200, 200);
+    form_->comStart_Click();
+    PressOnTile(3, 3);
+    AtNextBox answer([](QWidget* box) {
+        QVERIFY(Keys({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        QTRY_VERIFY(!box->isVisible());
+    });
+    server_.RequestClose(*form_);
+    QTRY_COMPARE(answer.Seen(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+
+    QVERIFY(PointerTo(OnCanvas(16 * 5 + 8, 16 * 6 + 8)));
+    QTRY_VERIFY(TheLevel().StartX == 5 && TheLevel().StartY == 6);
+    const QPoint save = server_.Origin(*form_) + QPoint(144 + 28, 304 + 12);
+    QVERIFY(PointerTo(save));
+    QVERIFY(Button(false));
+    QTRY_COMPARE(TheLevel().EditMode, PaintTiles);
+    QVERIFY(TheLevel().StartX == 5 && TheLevel().StartY == 6);
+    QVERIFY(QWidget::mouseGrabber() == nullptr);
+}
+
+QTEST_MAIN(TestForm1OnX11)
+#include "form1_x11_test.moc"
