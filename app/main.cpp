@@ -122,10 +122,18 @@ int main(int argc, char* argv[]) {
     // instead of the signal ending the editor and its unsaved level.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    // The program takes nothing on its command line. Qt is given the program's
+    // name alone, so that none of its own options (-geometry, -reverse,
+    // -qwindowtitle, -platform, -style, ...) reach it; its environment
+    // variables still do.
+    char fallback_name[] = "kubrel-editor";
+    int qt_argc = 1;
+    char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
+
     const bool chose_x11 = ChooseX11OverWayland();
     held_messages = new QStringList;
     qInstallMessageHandler(HoldWhileConnecting);
-    QApplication app(argc, argv);
+    QApplication app(qt_argc, qt_argv);
     ReleaseHeldMessages();
     if (chose_x11) {
         qunsetenv("QT_QPA_PLATFORM"); // nothing the editor starts inherits the choice
