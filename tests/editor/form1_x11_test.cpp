@@ -31,7 +31,7 @@ namespace {
 enum class Opener { Keyboard, CloseRequest };
 
 // Runs act on the next modal window once it shows and has the keyboard, inside
-// its event loop.
+// its event loop; stops looking when it goes.
 class AtNextBox {
 public:
     using Act = std::function<void(QWidget* box)>;
@@ -41,7 +41,7 @@ public:
 
 private:
     void Poll(int attempt) {
-        QTimer::singleShot(10, [this, attempt] {
+        QTimer::singleShot(10, &looking_, [this, attempt] {
             QWidget* box = QApplication::activeModalWidget();
             if (box == nullptr || !box->isVisible() || !box->isActiveWindow()) {
                 if (attempt < 1000) {
@@ -56,6 +56,7 @@ private:
 
     Act act_;
     int seen_ = 0;
+    QObject looking_; // the polls' context: gone with this object
 };
 
 } // namespace
@@ -83,11 +84,17 @@ private slots:
     void releaseAfterTheBoxReachesTheCanvas_data() { releaseWhileABoxIsUpChangesNothing_data(); }
     void releaseAfterTheBoxReachesTheCanvas();
     void heldButtonIsTheCanvasesWhereverItGoesAfterTheBox();
+    void keysOnAFaceSwatchDoNothing_data();
+    void keysOnAFaceSwatchDoNothing();
+    void clearAndCubeColorsLeaveUnsavedAsItWas_data();
+    void clearAndCubeColorsLeaveUnsavedAsItWas();
 
 private:
     // The screen's device pixel over canvas pixel (x, y).
+    QPoint InWindow(QPoint at) { return server_.Origin(*form_) + at; }
     QPoint OnCanvas(int x, int y) {
-        return server_.Origin(*form_) + QPoint(8 + MapCanvas::kBorder + x, 8 + MapCanvas::kBorder + y);
+        return server_.Origin(*form_) +
+               QPoint(8 + MapCanvas::kBorder + x, 8 + MapCanvas::kBorder + y);
     }
     void PressOnTile(int tx, int ty);
     void OpenBox(Opener opener);
@@ -117,9 +124,9 @@ void TestForm1OnX11::OpenBox(Opener opener) {
 void TestForm1OnX11::releaseWhileABoxIsUpChangesNothing_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<Opener>("opener");
-    for (const auto& [mode, name] : {std::pair{PaintTiles, "painting"},
-                                     std::pair{PlaceStart, "placing the start"},
-                                     std::pair{PlaceEnd, "placing the end"}}) {
+    for (const auto& [mode, name] :
+         {std::pair{PaintTiles, "painting"}, std::pair{PlaceStart, "placing the start"},
+          std::pair{PlaceEnd, "placing the end"}}) {
         QTest::addRow("%s, CLEAR by the keyboard", name) << int{mode} << Opener::Keyboard;
         QTest::addRow("%s, a close request", name) << int{mode} << Opener::CloseRequest;
     }
@@ -217,6 +224,72 @@ void TestForm1OnX11::heldButtonIsTheCanvasesWhereverItGoesAfterTheBox() {
     QTRY_COMPARE(TheLevel().EditMode, PaintTiles);
     QVERIFY(TheLevel().StartX == 5 && TheLevel().StartY == 6);
     QVERIFY(QWidget::mouseGrabber() == nullptr);
+}
+
+void TestForm1OnX11::keysOnAFaceSwatchDoNothing_data() {
+    QTest::addColumn<int>("face");
+    QTest::addColumn<QString>("key");
+    for (int face = 0; face < kFaceCount; ++face) {
+        for (const char* key : {"space", "Return", "KP_Enter"}) {
+            QTest::addRow("face %d, %s", face, key) << face << QString::fromLatin1(key);
+        }
+    }
+}
+
+// With "1 Red" chosen, the key on a focused face swatch leaves the face's
+// colour and its swatch as they were. Tab afterwards shows the key was taken.
+void TestForm1OnX11::keysOnAFaceSwatchDoNothing() {
+    QFETCH(int, face);
+    QFETCH(QString, key);
+    form_->ColorOption(1)->click();
+    SwatchBox* swatch = form_->FaceBox(face);
+    swatch->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(swatch->hasFocus());
+    const std::optional<Rgb> shown = swatch->Color();
+
+    QVERIFY(Keys({key, QStringLiteral("Tab")}));
+    QTRY_VERIFY(!swatch->hasFocus());
+    QCOMPARE(TheLevel().CubeColor[static_cast<std::size_t>(face)], 7);
+    QVERIFY(swatch->Color() == shown);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestForm1OnX11::clearAndCubeColorsLeaveUnsavedAsItWas_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("saved") << false;
+    QTest::newRow("unsaved") << true;
+}
+
+// "CLEAR" answered Yes and a click on the Front swatch, both with the pointer,
+// then the window manager's close: it asks exactly when a tile was painted
+// before. The question, if any, is answered Yes.
+void TestForm1OnX11::clearAndCubeColorsLeaveUnsavedAsItWas() {
+    QFETCH(bool, unsaved);
+    form_->ColorOption(2)->click();
+    if (unsaved) {
+        QVERIFY(PointerTo(OnCanvas(40, 40)));
+        QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY(TheLevel().Unsaved);
+    }
+    AtNextBox clear_map([](QWidget*) { QVERIFY(Keys({QStringLiteral("Return")})); });
+    QVERIFY(PointerTo(InWindow({8 + 32, 272 + 12})));
+    QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE(TheLevel().Map(15, 15), 2);
+    QCOMPARE(clear_map.Seen(), 1);
+
+    QVERIFY(PointerTo(InWindow({272 + 48 + 16, 176 + 64 + 16})));
+    QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE(TheLevel().CubeColor[4], 2);
+
+    QString asked;
+    AtNextBox quit([&asked](QWidget* box) {
+        asked = box->windowTitle();
+        QVERIFY(Keys({QStringLiteral("Return")}));
+    });
+    server_.RequestClose(*form_);
+    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(quit.Seen(), unsaved ? 1 : 0);
+    QCOMPARE(asked, unsaved ? QStringLiteral("Quit") : QString());
 }
 
 QTEST_MAIN(TestForm1OnX11)
