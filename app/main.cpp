@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace kubrel {
 namespace {
@@ -78,6 +79,24 @@ void ReleaseHeldMessages() {
     held_messages = nullptr;
 }
 
+// Without a session bus, libdbus starts one for the first connection Qt makes
+// (dbus-launch --autolaunch): a daemon that outlives the editor, and its
+// address written under HOME. The editor needs no bus of its own making. With
+// no bus named and none at the usual place, it names one that cannot be
+// reached: every connection then fails at once and nothing is started.
+void StartNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 &&
+        S_ISSOCK(bus.st_mode)) {
+        return; // where libdbus looks before it starts one
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/kubrel-editor-starts-no-bus");
+}
+
 QIcon WindowIcon() {
     return QIcon::fromTheme(QStringLiteral(KUBREL_APP_ID),
                             QIcon(QStringLiteral(":/icons/" KUBREL_APP_ID ".png")));
@@ -121,6 +140,7 @@ int main(int argc, char* argv[]) {
     // A save that meets a file-size limit then fails with EFBIG and is reported,
     // instead of the signal ending the editor and its unsaved level.
     std::signal(SIGXFSZ, SIG_IGN);
+    StartNoSessionBus();
 
     // The program takes nothing on its command line. Qt is given the program's
     // name alone, so that none of its own options (-geometry, -reverse,
