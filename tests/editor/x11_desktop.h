@@ -30,8 +30,8 @@ inline bool PointerTo(QPoint at) {
 }
 
 inline bool Button(bool down) {
-    return Xdotool({down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"),
-                    QStringLiteral("1")});
+    return Xdotool(
+        {down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // Presses and releases each key, named as xdotool names them.
