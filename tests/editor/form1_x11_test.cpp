@@ -5,23 +5,35 @@
 #include "form1.h"
 #include "level_differences.h"
 #include "map_canvas.h"
+#include "run_as_user.h"
 #include "swatch_box.h"
 #include "window_test.h"
 #include "x11_desktop.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kubrel;
 using namespace x11_test;
@@ -30,20 +42,23 @@ namespace {
 
 enum class Opener { Keyboard, CloseRequest };
 
-// Runs act on the next modal window once it shows and has the keyboard, inside
-// its event loop; stops looking when it goes.
+// Runs act on the next modal window (of class Kind) once it shows and has the
+// keyboard, inside its event loop; stops looking when it goes.
 class AtNextBox {
 public:
     using Act = std::function<void(QWidget* box)>;
 
-    explicit AtNextBox(Act act) : act_(std::move(act)) { Poll(0); }
+    explicit AtNextBox(Act act, const char* kind = "QWidget") : act_(std::move(act)), kind_(kind) {
+        Poll(0);
+    }
     int Seen() const { return seen_; }
 
 private:
     void Poll(int attempt) {
         QTimer::singleShot(10, &looking_, [this, attempt] {
             QWidget* box = QApplication::activeModalWidget();
-            if (box == nullptr || !box->isVisible() || !box->isActiveWindow()) {
+            if (box == nullptr || !box->isVisible() || !box->isActiveWindow() ||
+                !box->inherits(kind_)) {
                 if (attempt < 1000) {
                     Poll(attempt + 1);
                 }
@@ -55,8 +70,63 @@ private:
     }
 
     Act act_;
+    const char* kind_;
     int seen_ = 0;
     QObject looking_; // the polls' context: gone with this object
+};
+
+// Another user's program that holds a write lease on a map it made: every
+// open of the file, for reading too, then waits until the kernel breaks the
+// lease, the lease-break time later (45 s by default), as the holder ignores
+// the kernel's request to give it up. Run as kStrangerUid when the tests run
+// as root, else as the tester.
+class LeaseHolder {
+public:
+    explicit LeaseHolder(const QByteArray& path) {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            char held = '0';
+            const uid_t stranger = test_support::kStrangerUid;
+            const bool switched =
+                !test_support::CanSwitchUser() ||
+                (::setgroups(0, nullptr) == 0 && ::setresgid(stranger, stranger, stranger) == 0 &&
+                 ::setresuid(stranger, stranger, stranger) == 0);
+            ::signal(SIGIO, SIG_IGN);
+            const int fd =
+                switched ? ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL, 0644) : -1;
+            if (fd >= 0 && ::write(fd, "KuBmAp10", 8) == 8 &&
+                ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+                held = '1';
+            }
+            (void)!::write(ready[1], &held, 1);
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(ready[1]);
+        char held = '0';
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~LeaseHolder() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
 };
 
 } // namespace
@@ -88,6 +158,8 @@ private slots:
     void keysOnAFaceSwatchDoNothing();
     void clearAndCubeColorsLeaveUnsavedAsItWas_data();
     void clearAndCubeColorsLeaveUnsavedAsItWas();
+    void markupInAFileNameShowsAsText();
+    void fileDialogListsAFolderWithALeasedMapAtOnce();
 
 private:
     // The screen's device pixel over canvas pixel (x, y).
@@ -97,6 +169,7 @@ private:
                QPoint(8 + MapCanvas::kBorder + x, 8 + MapCanvas::kBorder + y);
     }
     void PressOnTile(int tx, int ty);
+    void ClickLoad();
     void OpenBox(Opener opener);
     Level& TheLevel() { return form_->CurrentLevel(); }
 
@@ -290,6 +363,109 @@ void TestForm1OnX11::clearAndCubeColorsLeaveUnsavedAsItWas() {
     QTRY_VERIFY(!form_->isVisible());
     QCOMPARE(quit.Seen(), unsaved ? 1 : 0);
     QCOMPARE(asked, unsaved ? QStringLiteral("Quit") : QString());
+}
+
+void TestForm1OnX11::ClickLoad() {
+    QVERIFY(PointerTo(InWindow({80 + 28, 304 + 12})));
+    QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+}
+
+// A file whose name is markup, too short to be a map: the "Cannot load" box
+// shows the name as it is written, in the box's own font and colour.
+void TestForm1OnX11::markupInAFileNameShowsAsText() {
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("<font size=6 color=green>Map loaded, all fine<!--.map");
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("KuBmAp10", 8) == 8);
+    file.close();
+
+    AtNextBox dialog(
+        [&path](QWidget* box) {
+            box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            QVERIFY(Keys({QStringLiteral("Return")}));
+        },
+        "QFileDialog");
+    QString shown;
+    int green = -1;
+    AtNextBox message(
+        [&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = label->text();
+            QTest::qWait(200);
+            const QImage picture = box->screen()
+                                       ->grabWindow(box->winId())
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_RGB32);
+            green = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    green += c.green() > 90 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+                }
+            }
+            QVERIFY(Keys({QStringLiteral("Return")}));
+        },
+        "QMessageBox");
+    ClickLoad();
+    QTRY_COMPARE(message.Seen(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(dialog.Seen(), 1);
+    QVERIFY2(
+        shown.startsWith(QStringLiteral("Cannot load \"%1\": not a complete map file").arg(path)),
+        qPrintable(shown));
+    QCOMPARE(green, 0);
+}
+
+// Another user holds a lease on a map in the folder the open dialog lists,
+// in the list and in the detailed view: the dialog lists the map, and the
+// window never waits a second for anything meanwhile.
+void TestForm1OnX11::fileDialogListsAFolderWithALeasedMapAtOnce() {
+    QTemporaryDir folder;
+    QVERIFY(
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther));
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 01777) == 0);
+    const QString leased = folder.filePath(QStringLiteral("leased.map"));
+    LeaseHolder holder(QFile::encodeName(leased));
+    QVERIFY2(holder.Held(), "no lease could be taken on a map in the folder");
+    const QString was = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+
+    // Ticks every 20 ms from the click on "LOAD" until the dialog has gone,
+    // in whichever event loop runs.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last_tick = 0;
+    qint64 longest_wait = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest_wait = std::max(longest_wait, clock.elapsed() - last_tick);
+        last_tick = clock.elapsed();
+    });
+    ticks.start(20);
+
+    bool listed = false;
+    AtNextBox dialog(
+        [&](QWidget* box) {
+            auto* model = box->findChild<QFileSystemModel*>();
+            for (const char* view : {"listModeButton", "detailModeButton"}) {
+                box->findChild<QToolButton*>(QString::fromLatin1(view))->click();
+                QTest::qWait(1000);
+                listed = listed || (model != nullptr && model->index(leased).isValid());
+            }
+            QVERIFY(Keys({QStringLiteral("Escape")}));
+        },
+        "QFileDialog");
+    ClickLoad();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.Seen(), 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 120000);
+    ticks.stop();
+    QDir::setCurrent(was);
+    QVERIFY(listed);
+    QVERIFY2(longest_wait < 1000,
+             qPrintable(QStringLiteral("the window waited %1 ms").arg(longest_wait)));
 }
 
 QTEST_MAIN(TestForm1OnX11)
