@@ -1,6 +1,7 @@
 #include "map_canvas.h"
 
 #include "pointer_editing.h"
+#include "x11_pointer.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -215,12 +216,17 @@ void MapCanvas::ShowDevicePicture(QPainter& painter) {
 
 // The device pixel under the pointer names the canvas pixel: the one whose
 // picture covers that device pixel's centre, as the scaled image is drawn.
-QPointF MapCanvas::CanvasPosition(const QPointF& widgetPosition) const {
+// The window system's own device position is taken where Qt has one: Qt's
+// logical position may be rounded to a whole logical pixel, which at a scale
+// above 1 stands for several device pixels.
+QPointF MapCanvas::CanvasPosition(const QMouseEvent& event) const {
     const qreal ratio = devicePixelRatioF();
-    const auto pixel = [ratio](qreal logical) {
-        return CanvasPixelUnder(std::floor(logical * ratio), ratio, kBorder);
-    };
-    return {pixel(widgetPosition.x()), pixel(widgetPosition.y())};
+    QPointF device = event.position() * ratio;
+    if (ratio != 1) {
+        device = X11PointerPositions::Instance().DevicePosition(event, *this).value_or(device);
+    }
+    const auto pixel = [ratio](qreal d) { return CanvasPixelUnder(std::floor(d), ratio, kBorder); };
+    return {pixel(device.x()), pixel(device.y())};
 }
 
 // Qt forgets which widget a held button was pressed on when a modal box
@@ -250,7 +256,7 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (blocked_) {
         return;
     }
-    const QPointF at = CanvasPosition(event->position());
+    const QPointF at = CanvasPosition(*event);
     emit MouseMoved(ButtonBits(event->buttons()), ShiftBits(event->modifiers()),
                     static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
@@ -263,7 +269,7 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (blocked_) {
         return;
     }
-    const QPointF at = CanvasPosition(event->position());
+    const QPointF at = CanvasPosition(*event);
     emit MouseReleased(ButtonBits(event->button()), ShiftBits(event->modifiers()),
                        static_cast<float>(at.x()), static_cast<float>(at.y()));
 }

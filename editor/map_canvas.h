@@ -81,7 +81,7 @@ private:
     void TakeBackHeldButtons();
     void FollowDensity();
     void ShowDevicePicture(QPainter& painter);
-    QPointF CanvasPosition(const QPointF& widgetPosition) const;
+    QPointF CanvasPosition(const QMouseEvent& event) const;
 
     CanvasImage image_;
     QImage shown_; // image_'s pixels as the painter takes them, made once: no copy, no allocation

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -158,6 +159,7 @@ private slots:
     void keysOnAFaceSwatchDoNothing();
     void clearAndCubeColorsLeaveUnsavedAsItWas_data();
     void clearAndCubeColorsLeaveUnsavedAsItWas();
+    void clickPaintsTheTileDrawnUnderThePointer();
     void markupInAFileNameShowsAsText();
     void fileDialogListsAFolderWithALeasedMapAtOnce();
 
@@ -363,6 +365,54 @@ void TestForm1OnX11::clearAndCubeColorsLeaveUnsavedAsItWas() {
     QTRY_VERIFY(!form_->isVisible());
     QCOMPARE(quit.Seen(), unsaved ? 1 : 0);
     QCOMPARE(asked, unsaved ? QStringLiteral("Quit") : QString());
+}
+
+// At the scale QT_SCALE_FACTOR sets, a click on the first and on the last
+// device pixel of each tile, across (in row 7) and down (in column 7), paints
+// that tile, and the screen shows the new colour under the pointer. (The
+// canvas's first pixel row and column take no click: the first tile's first
+// device pixel is then that of its second canvas pixel.)
+void TestForm1OnX11::clickPaintsTheTileDrawnUnderThePointer() {
+    const qreal ratio = form_->devicePixelRatioF();
+    // Device pixels of the canvas widget, from its top-left one: canvas pixel
+    // k is shown by those whose centre lies in its square.
+    const auto first = [ratio](int k) {
+        return static_cast<int>(std::ceil((k + MapCanvas::kBorder) * ratio - 0.5));
+    };
+    const QPoint canvas = server_.Origin(*form_) + (QPointF(8, 8) * ratio).toPoint();
+    form_->ColorOption(1)->click();
+    QStringList missed;
+    for (int t = 0; t < 16; ++t) {
+        for (const bool across : {true, false}) {
+            for (const int d : {first(std::max(16 * t, 1)), first(16 * t + 16) - 1}) {
+                const int middle = (first(16 * 7) + first(16 * 8)) / 2;
+                const QPoint at = canvas + (across ? QPoint(d, middle) : QPoint(middle, d));
+                const int tx = across ? t : 7;
+                const int ty = across ? 7 : t;
+                QVERIFY(PointerTo(at));
+                QVERIFY(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+                QTRY_VERIFY2(
+                    TheLevel().Unsaved,
+                    qPrintable(
+                        QStringLiteral("no paint at device %1, %2").arg(at.x()).arg(at.y())));
+                QTest::qWait(30);
+                const QColor shown = server_.PixelAt(at);
+                if (TheLevel().Map(tx, ty) != 1 || shown != QColor(255, 0, 0)) {
+                    missed << QStringLiteral("tile %1 at device %2, %3 (painted: %4, shown: %5)")
+                                  .arg(t)
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(TheLevel().Map(tx, ty))
+                                  .arg(shown.name());
+                }
+                TheLevel().Map.bytes.fill(0);
+                TheLevel().Unsaved = false;
+                form_->comRedraw_Click();
+                form_->Canvas()->update();
+            }
+        }
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral("; "))));
 }
 
 void TestForm1OnX11::ClickLoad() {

@@ -6,6 +6,7 @@
 // request is the window manager's WM_DELETE_WINDOW message.
 
 #include <QApplication>
+#include <QColor>
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
@@ -61,6 +62,24 @@ public:
             free(reply);
         }
         return origin;
+    }
+
+    // The colour the screen shows at device pixel at (a screen of depth 24).
+    QColor PixelAt(QPoint at) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                              static_cast<std::int16_t>(at.x()),
+                                              static_cast<std::int16_t>(at.y()), 1, 1, ~0U),
+                                nullptr);
+        QColor color;
+        if (reply != nullptr && xcb_get_image_data_length(reply) >= 3) {
+            const std::uint8_t* bgr = xcb_get_image_data(reply);
+            color = QColor(bgr[2], bgr[1], bgr[0]);
+        }
+        free(reply);
+        return color;
     }
 
     // Asks window to close, as a window manager does for its close button.
