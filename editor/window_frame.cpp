@@ -1,6 +1,7 @@
 #include "window_frame.h"
 
 #include "one_size_window.h"
+#include "wayland_window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -83,10 +84,18 @@ public:
     }
 
 protected:
-    // The compositor moves the window itself, for as long as the button is held.
+    // The compositor moves the window itself, for as long as the button is
+    // held; a right button press asks it for its window menu, the system menu
+    // of a desktop window.
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
-            window()->windowHandle()->startSystemMove();
+        QWindow* handle = window()->windowHandle();
+        if (handle == nullptr) {
+            return;
+        }
+        if (event->button() == Qt::LeftButton) {
+            handle->startSystemMove();
+        } else if (event->button() == Qt::RightButton) {
+            ShowWindowMenu(*handle, mapTo(window(), event->position().toPoint()));
         }
     }
 };
@@ -97,6 +106,7 @@ WindowFrame::WindowFrame(std::unique_ptr<QWidget> content) : content_(content.re
     setObjectName(QStringLiteral("WindowFrame"));
     setWindowTitle(content_->windowTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    KeepPressSerials();
 
     // The content's own focus, such as the control that holds it when the
     // window opens, goes with it.

@@ -103,7 +103,7 @@ bool X11PointerPositions::nativeEventFilter(const QByteArray& eventType, void* m
 }
 
 std::optional<QPointF> X11PointerPositions::DevicePosition(const QMouseEvent& event,
-                                                          const QWidget& widget) const {
+                                                           const QWidget& widget) const {
     Kind kind = Kind::Motion;
     if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick) {
         kind = Kind::Press;

@@ -4,7 +4,8 @@
 # Qt's title bar. weston runs in its own X server (Xvfb), which gives it a
 # seat. The window is its form, an outline and the strip, nothing more; the
 # strip holds the caption and a close button, and no maximise or minimise
-# button. Dragging the strip moves the window. Maximise and fullscreen, by
+# button. Dragging the strip moves the window; a right-click on it asks the
+# compositor for its window menu. Maximise and fullscreen, by
 # weston's key bindings, leave the editor running with its one size and the
 # same picture; done to the question, they leave it on the screen, still
 # asking. The strip's close button asks the question, whose No keeps the
@@ -122,6 +123,18 @@ print((min(cross) + max(cross)) // 2, (min(ys) + max(ys)) // 2)
 ' "$work/screen.ppm" "$X" "$Y" "$strip"
 }
 close_at=$(strip_marks 2>&1) || fail "$close_at"
+
+# A right-click on the strip asks the compositor for its window menu, as the
+# answer to that very press: the request carries the serial of the right
+# button's press (BTN_RIGHT, 273). Escape closes the menu, if weston shows one.
+on_desktop xdotool mousemove $((X + 100)) $((Y - strip / 2)) sleep 0.3 click 3 sleep 0.5
+menu=$(grep -m1 -- "-> $window_object\.show_window_menu(" "$work/editor.log")
+[ -n "$menu" ] || fail "a right-click on the strip asked for no window menu"
+press=$(sed -n 's/.*wl_pointer@[0-9]*\.button(\([0-9]*\), [0-9]*, 273, 1).*/\1/p' "$work/editor.log" | tail -1)
+echo "$menu" | grep -q "show_window_menu(wl_seat@[0-9]*, $press, " ||
+    fail "the window menu was asked for with '$menu', not for the press $press"
+on_desktop xdotool key Escape
+rest
 
 # A press on the strip and a drag move the window with the pointer; the form
 # is drawn as before.
