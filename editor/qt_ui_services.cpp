@@ -2,6 +2,7 @@
 
 #include "app_info.h"
 #include "one_size_window.h"
+#include "window_frame.h"
 
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
@@ -67,6 +68,9 @@ public:
             setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint);
         }
+        // Qt's own title bar there offers a minimise and a maximise button,
+        // and a close button also on a box that may not close.
+        DecorateBoxOnWayland(*this, closable_);
     }
 
 protected:

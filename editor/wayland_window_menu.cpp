@@ -37,8 +37,8 @@ void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 
 // Every event of the protocol that this libwayland knows has its function: the
 // pointer has the seat's version, and an event without one ends the program.
-const wl_pointer_listener kListener{Enter,      Leave,    Motion,       Button,      Axis, Frame,
-                                    AxisSource, AxisStop, AxisDiscrete, AxisValue120};
+const wl_pointer_listener kListener{Enter, Leave,      Motion,   Button,       Axis,
+                                    Frame, AxisSource, AxisStop, AxisDiscrete, AxisValue120};
 
 wl_seat* Seat() {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
