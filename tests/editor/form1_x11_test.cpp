@@ -395,8 +395,13 @@ void TestForm1OnX11::clickPaintsTheTileDrawnUnderThePointer() {
                     TheLevel().Unsaved,
                     qPrintable(
                         QStringLiteral("no paint at device %1, %2").arg(at.x()).arg(at.y())));
-                QTest::qWait(30);
-                const QColor shown = server_.PixelAt(at);
+                // The painted tile reaches the screen with the next frame.
+                const bool painted = TheLevel().Map(tx, ty) == 1;
+                QColor shown = server_.PixelAt(at);
+                for (int wait = 0; painted && shown != QColor(255, 0, 0) && wait < 100; ++wait) {
+                    QTest::qWait(20);
+                    shown = server_.PixelAt(at);
+                }
                 if (TheLevel().Map(tx, ty) != 1 || shown != QColor(255, 0, 0)) {
                     missed << QStringLiteral("tile %1 at device %2, %3 (painted: %4, shown: %5)")
                                   .arg(t)
@@ -442,17 +447,25 @@ void TestForm1OnX11::markupInAFileNameShowsAsText() {
         [&](QWidget* box) {
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             shown = label->text();
-            QTest::qWait(200);
-            const QImage picture = box->screen()
-                                       ->grabWindow(box->winId())
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32);
-            green = 0;
-            for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    const QColor c = picture.pixelColor(x, y);
-                    green += c.green() > 90 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+            // Counted once the box's text is on the screen: dark pixels.
+            for (int wait = 0; wait < 100; ++wait) {
+                const QImage picture = box->screen()
+                                           ->grabWindow(box->winId())
+                                           .toImage()
+                                           .convertToFormat(QImage::Format_RGB32);
+                int dark = 0;
+                green = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QColor c = picture.pixelColor(x, y);
+                        green += c.green() > 90 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+                        dark += c.lightness() < 60 ? 1 : 0;
+                    }
                 }
+                if (dark > 200) {
+                    break;
+                }
+                QTest::qWait(20);
             }
             QVERIFY(Keys({QStringLiteral("Return")}));
         },
