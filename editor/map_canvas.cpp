@@ -61,6 +61,8 @@ MapCanvas::MapCanvas(QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Watching from the start, so that the very first click is known too.
+    X11PointerPositions::Instance();
 }
 
 QImage MapCanvas::Image() const {
