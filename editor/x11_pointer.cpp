@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 

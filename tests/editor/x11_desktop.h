@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
+#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace x11_test {
@@ -59,7 +61,7 @@ public:
         QPoint origin;
         if (reply != nullptr) {
             origin = {reply->dst_x, reply->dst_y};
-            free(reply);
+            std::free(reply);
         }
         return origin;
     }
@@ -78,7 +80,7 @@ public:
             const std::uint8_t* bgr = xcb_get_image_data(reply);
             color = QColor(bgr[2], bgr[1], bgr[0]);
         }
-        free(reply);
+        std::free(reply);
         return color;
     }
 
@@ -103,7 +105,7 @@ private:
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
             nullptr);
         const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
+        std::free(reply);
         return atom;
     }
 
