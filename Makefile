@@ -16,7 +16,8 @@ DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
-        imagemagick python3 python3-cram valgrind acl file bash-completion zsh mmdebstrap
+        imagemagick python3 python3-cram valgrind acl file bash-completion zsh mmdebstrap \
+        libxcb1-dev dbus-x11
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

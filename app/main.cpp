@@ -2,15 +2,18 @@
 
 #include "form1.h"
 #include "kubrel_config.h"
+#include "wayland_log.h"
 #include "window_frame.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace kubrel {
 namespace {
@@ -22,6 +25,21 @@ bool HasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// A value from the environment as it may be shown on a line of its own: bytes
+// other than printable ASCII are written as \xHH.
+QByteArray Printable(const QByteArray& value) {
+    QByteArray shown;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            shown += c;
+        } else {
+            shown += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        }
+    }
+    return shown;
+}
+
 // The displays the environment names, as "WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0".
 QByteArray user_platform; // QT_QPA_PLATFORM as the user set it
 
@@ -29,12 +47,13 @@ QByteArray NamedDisplays() {
     QByteArray names;
     for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
         if (!qEnvironmentVariableIsEmpty(variable)) {
-            names +=
-                (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' + qgetenv(variable);
+            names += (names.isEmpty() ? "" : " or ") + QByteArray(variable) + '=' +
+                     Printable(qgetenv(variable));
         }
     }
     if (!user_platform.isEmpty()) {
-        names += QByteArray(names.isEmpty() ? "" : " or ") + "QT_QPA_PLATFORM=" + user_platform;
+        names += QByteArray(names.isEmpty() ? "" : " or ") +
+                 "QT_QPA_PLATFORM=" + Printable(user_platform);
     }
     return names;
 }
@@ -60,22 +79,74 @@ bool ChooseX11OverWayland() {
 // an abort. Once connected, the held lines go out as Qt would have written them.
 QStringList* held_messages = nullptr;
 
+// The platform that Qt found no plugin for, from its held lines, or nothing
+// when every platform tried was found and could not connect.
+QString MissingPlatform() {
+    static const QRegularExpression missing(
+        QStringLiteral(R"re(Could not find the Qt platform plugin "([^"]*)")re"));
+    for (const QString& line : *held_messages) {
+        const QRegularExpressionMatch match = missing.match(line);
+        if (match.hasMatch()) {
+            return match.captured(1);
+        }
+    }
+    return {};
+}
+
+// The platforms that can be loaded, as Qt's fatal message lists them, in
+// alphabetical order.
+QString LoadablePlatforms(const QString& fatal) {
+    static const QRegularExpression available(
+        QStringLiteral(R"(Available platform plugins are: ([^\n]*?)\.?\s*$)"));
+    QStringList names = available.match(fatal).captured(1).split(QStringLiteral(", "));
+    names.sort();
+    return names.join(QStringLiteral(", "));
+}
+
 void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "kubrel-editor: cannot connect to the display (%s)\n",
-                     NamedDisplays().constData());
+        const QString missing = MissingPlatform();
+        if (missing.isEmpty()) {
+            std::fprintf(stderr, "kubrel-editor: cannot connect to the display (%s)\n",
+                         NamedDisplays().constData());
+        } else {
+            std::fprintf(stderr,
+                         "kubrel-editor: no such display platform: \"%s\" (QT_QPA_PLATFORM); "
+                         "the platforms are: %s\n",
+                         Printable(missing.toUtf8()).constData(),
+                         Printable(LoadablePlatforms(text).toUtf8()).constData());
+        }
         std::_Exit(1);
     }
     held_messages->append(qFormatLogMessage(type, context, text));
 }
 
 void ReleaseHeldMessages() {
+    ReleaseWaylandMessages();
     qInstallMessageHandler(nullptr);
     for (const QString& text : *held_messages) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     delete held_messages;
     held_messages = nullptr;
+}
+
+// Without a session bus, libdbus starts one for the first connection Qt makes
+// (dbus-launch --autolaunch): a daemon that outlives the editor, and its
+// address written under HOME. The editor needs no bus of its own making. With
+// no bus named and none at the usual place, it names one that cannot be
+// reached: every connection then fails at once and nothing is started.
+void StartNoSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &bus) == 0 &&
+        S_ISSOCK(bus.st_mode)) {
+        return; // where libdbus looks before it starts one
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/kubrel-editor-starts-no-bus");
 }
 
 QIcon WindowIcon() {
@@ -121,11 +192,21 @@ int main(int argc, char* argv[]) {
     // A save that meets a file-size limit then fails with EFBIG and is reported,
     // instead of the signal ending the editor and its unsaved level.
     std::signal(SIGXFSZ, SIG_IGN);
+    StartNoSessionBus();
+
+    // The program takes nothing on its command line. Qt is given the program's
+    // name alone, so that none of its own options (-geometry, -reverse,
+    // -qwindowtitle, -platform, -style, ...) reach it; its environment
+    // variables still do.
+    char fallback_name[] = "kubrel-editor";
+    int qt_argc = 1;
+    char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallback_name, nullptr};
 
     const bool chose_x11 = ChooseX11OverWayland();
     held_messages = new QStringList;
     qInstallMessageHandler(HoldWhileConnecting);
-    QApplication app(argc, argv);
+    HoldWaylandMessages();
+    QApplication app(qt_argc, qt_argv);
     ReleaseHeldMessages();
     if (chose_x11) {
         qunsetenv("QT_QPA_PLATFORM"); // nothing the editor starts inherits the choice

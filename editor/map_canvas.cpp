@@ -1,8 +1,10 @@
 #include "map_canvas.h"
 
 #include "pointer_editing.h"
+#include "x11_pointer.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -59,6 +61,8 @@ MapCanvas::MapCanvas(QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Watching from the start, so that the very first click is known too.
+    X11PointerPositions::Instance();
 }
 
 QImage MapCanvas::Image() const {
@@ -121,7 +125,10 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             WindowExposed(*static_cast<QExposeEvent*>(event));
         } else if (event->type() == QEvent::WindowBlocked) {
-            EndPressesForBox();
+            blocked_ = true;
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked_ = false;
+            TakeBackHeldButtons();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -139,18 +146,6 @@ void MapCanvas::WindowExposed(const QExposeEvent& event) {
     const QRect canvas(mapTo(window(), QPoint(0, 0)), size());
     if (exposed.intersects(canvas)) {
         RequestSystemRepaint();
-    }
-}
-
-void MapCanvas::EndPressesForBox() {
-    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        if (held_buttons_ & button) {
-            held_buttons_ &= ~button;
-            ended_buttons_ |= button;
-            emit MouseReleased(ButtonBits(button), last_shift_,
-                               static_cast<float>(last_position_.x()),
-                               static_cast<float>(last_position_.y()));
-        }
     }
 }
 
@@ -223,43 +218,62 @@ void MapCanvas::ShowDevicePicture(QPainter& painter) {
 
 // The device pixel under the pointer names the canvas pixel: the one whose
 // picture covers that device pixel's centre, as the scaled image is drawn.
-QPointF MapCanvas::CanvasPosition(const QPointF& widgetPosition) const {
+// The window system's own device position is taken where Qt has one: Qt's
+// logical position may be rounded to a whole logical pixel, which at a scale
+// above 1 stands for several device pixels.
+QPointF MapCanvas::CanvasPosition(const QMouseEvent& event) const {
     const qreal ratio = devicePixelRatioF();
-    const auto pixel = [ratio](qreal logical) {
-        return CanvasPixelUnder(std::floor(logical * ratio), ratio, kBorder);
-    };
-    return {pixel(widgetPosition.x()), pixel(widgetPosition.y())};
+    QPointF device = event.position() * ratio;
+    if (ratio != 1) {
+        device = X11PointerPositions::Instance().DevicePosition(event, *this).value_or(device);
+    }
+    const auto pixel = [ratio](qreal d) { return CanvasPixelUnder(std::floor(d), ratio, kBorder); };
+    return {pixel(device.x()), pixel(device.y())};
+}
+
+// Qt forgets which widget a held button was pressed on when a modal box
+// opens, and then gives the moves and the release of that button to no widget.
+// Grabbing the pointer, until the last of those buttons is released, brings
+// them back here, wherever they happen. Buttons released while the box was up
+// are forgotten: their release was held back with the box, and is not
+// reported now.
+void MapCanvas::TakeBackHeldButtons() {
+    held_ &= QGuiApplication::mouseButtons();
+    if (held_ != Qt::NoButton && QWidget::mouseGrabber() == nullptr) {
+        grabMouse();
+    }
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event) {
     // No handler of its own, but accepting the press keeps the moves and the
     // release coming here while the button is held, wherever the pointer goes.
-    held_buttons_ |= event->button();
-    ended_buttons_ &= ~event->button();
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
+    held_ |= event->button();
     event->accept();
 }
 
+// Qt's window system layer holds back pointer events from a window that a
+// modal box blocks, and keeps the button state they carry; an event sent to
+// the canvas directly while a box is up is dropped here all the same.
 void MapCanvas::mouseMoveEvent(QMouseEvent* event) {
-    ended_buttons_ &= event->buttons(); // released where the canvas did not see it
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
-    emit MouseMoved(ButtonBits(event->buttons() & ~ended_buttons_), last_shift_,
-                    static_cast<float>(last_position_.x()), static_cast<float>(last_position_.y()));
+    if (blocked_) {
+        return;
+    }
+    const QPointF at = CanvasPosition(*event);
+    emit MouseMoved(ButtonBits(event->buttons()), ShiftBits(event->modifiers()),
+                    static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 void MapCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    held_buttons_ &= ~event->button();
-    last_position_ = CanvasPosition(event->position());
-    last_shift_ = ShiftBits(event->modifiers());
-    if (ended_buttons_ & event->button()) {
-        ended_buttons_ &= ~event->button(); // its release was reported when the box opened
+    held_ &= ~event->button();
+    if (held_ == Qt::NoButton && QWidget::mouseGrabber() == this) {
+        releaseMouse();
+    }
+    if (blocked_) {
         return;
     }
-    emit MouseReleased(ButtonBits(event->button()), last_shift_,
-                       static_cast<float>(last_position_.x()),
-                       static_cast<float>(last_position_.y()));
+    const QPointF at = CanvasPosition(*event);
+    emit MouseReleased(ButtonBits(event->button()), ShiftBits(event->modifiers()),
+                       static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 // The canvas shows no focus of its own. QWidget would repaint all of it when the

@@ -22,10 +22,11 @@ namespace kubrel {
 // button pressed on the canvas is held). Buttons are bits: left 1, right 2,
 // middle 4; for a move the buttons held, for a release the one released.
 //
-// A modal box or dialog that opens while buttons pressed on the canvas are held
-// ends those presses: their releases are reported at once, at the last position,
-// and the buttons, still held after the box, count for nothing here until they
-// are released (that release is not reported again) or pressed anew.
+// While a modal box or dialog is up no pointer event is reported: a release
+// then reaches no handler, neither at once nor once the box has closed. A
+// button pressed on the canvas and still held when the box closes is reported
+// afterwards as any held button is, its moves and its release included,
+// wherever the pointer goes.
 //
 // Repaints come in two kinds. Showing what a handler drew (ShowChanges) repaints
 // only the changed rectangle from the image. A repaint the system asks for (first
@@ -77,10 +78,10 @@ private:
     void RequestSystemRepaint();
     void WatchWindow();
     void WindowExposed(const QExposeEvent& event);
-    void EndPressesForBox();
+    void TakeBackHeldButtons();
     void FollowDensity();
     void ShowDevicePicture(QPainter& painter);
-    QPointF CanvasPosition(const QPointF& widgetPosition) const;
+    QPointF CanvasPosition(const QMouseEvent& event) const;
 
     CanvasImage image_;
     QImage shown_; // image_'s pixels as the painter takes them, made once: no copy, no allocation
@@ -89,12 +90,8 @@ private:
     QRegion shown_on_request_;              // widget pixels ShowChanges asked to repaint
     bool system_repaint_ = true;            // the next paint must redraw the whole level
     QObject* watched_window_ = nullptr;
-    // Buttons pressed on the canvas and held; buttons whose press a box ended
-    // (their release was reported then) and that are still held.
-    Qt::MouseButtons held_buttons_;
-    Qt::MouseButtons ended_buttons_;
-    QPointF last_position_; // of the last pointer event, in canvas pixels
-    qint16 last_shift_ = 0;
+    bool blocked_ = false;  // a modal box or dialog is up over the window
+    Qt::MouseButtons held_; // pressed on the canvas and not yet released
 };
 
 } // namespace kubrel

@@ -2,7 +2,9 @@
 
 #include "app_info.h"
 #include "one_size_window.h"
+#include "window_frame.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -66,6 +68,9 @@ public:
             setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint);
         }
+        // Qt's own title bar there offers a minimise and a maximise button,
+        // and a close button also on a box that may not close.
+        DecorateBoxOnWayland(*this, closable_);
     }
 
 protected:
@@ -109,6 +114,29 @@ private:
     bool kept_ = false;
 };
 
+// Icons and type names for the file dialog's list from the names alone. Qt's
+// own provider opens each file to guess its type when the name does not tell
+// it, as for a map while the program's type is not installed: a file that
+// another user holds a lease on then freezes the window until the lease is
+// broken, and a file on a stalled network share freezes it for good.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) {
+            return QStringLiteral("Folder");
+        }
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File")
+                                : QStringLiteral("%1 File").arg(suffix.toUpper());
+    }
+};
+
 // Qt's file dialog reads its history, last folder and view from QtProject.conf
 // in the user's and the system's configuration folders, shares them with every
 // Qt program, and writes them back when it goes. The editor keeps no settings:
@@ -129,7 +157,8 @@ void KeepNoSettings() {
 
 } // namespace
 
-QtUiServices::QtUiServices(QWidget* parent) : parent_(parent) {
+QtUiServices::QtUiServices(QWidget* parent)
+    : parent_(parent), icons_(std::make_unique<NameOnlyIconProvider>()) {
     KeepNoSettings();
 }
 
@@ -143,6 +172,9 @@ UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString&
     MessageBox box(ToQt(icon), title.isEmpty() ? ApplicationCaption() : title, text,
                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_, !yesNo);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    // A text carries file names and system messages, which may hold anything:
+    // it is shown as written, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     if (!yesNo) {
         return Answer::Ok;
@@ -180,6 +212,7 @@ void QtUiServices::ShowDialog(bool save) {
         // replacing a file, and a name of a missing file is taken as typed.
         dialog_->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
         dialog_->setFileMode(QFileDialog::AnyFile);
+        dialog_->setIconProvider(icons_.get());
     }
     dialog_->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     OfferName(*dialog_, file_name_);

@@ -3,7 +3,9 @@
 #include "ui_services.h"
 
 #include <QPointer>
+#include <memory>
 
+class QAbstractFileIconProvider;
 class QFileDialog;
 class QWidget;
 
@@ -29,6 +31,8 @@ private:
     void ShowDialog(bool save);
 
     QWidget* parent_;
+    // The dialog's icons and type names, from file names alone; outlives the dialog.
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
     QPointer<QFileDialog> dialog_; // made at first use; keeps its folder between uses
     QString file_name_;
 };

@@ -3,7 +3,6 @@
 #include "level_names.h"
 
 #include <QAccessible>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -75,14 +74,6 @@ void SwatchBox::mouseReleaseEvent(QMouseEvent* event) {
         Click();
     }
     event->accept();
-}
-
-void SwatchBox::keyPressEvent(QKeyEvent* event) {
-    if (clickable_ && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace kubrel

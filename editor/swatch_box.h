@@ -9,7 +9,8 @@ namespace kubrel {
 
 // A colour swatch: a flat box with a one-pixel border whose inside shows one
 // colour. Until a colour is set it shows the window's background. A clickable
-// swatch reports a left click (or Space while it has the focus) as Clicked().
+// swatch reports a left click as Clicked(); it takes the focus in its turn,
+// but no key does anything on it.
 class SwatchBox : public QWidget {
     Q_OBJECT
 
@@ -33,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool clickable_;

@@ -1,6 +1,7 @@
 #include "window_frame.h"
 
 #include "one_size_window.h"
+#include "wayland_window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -55,7 +56,7 @@ protected:
 // active and in darker, quieter ones while it is not.
 class TitleStrip final : public QWidget {
 public:
-    TitleStrip(const QString& caption, QWidget* parent) : QWidget(parent) {
+    TitleStrip(const QString& caption, bool closable, QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("titleStrip"));
         QPalette colours = palette();
         colours.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -71,22 +72,32 @@ public:
 
         auto* label = new QLabel(caption, this);
         label->setObjectName(QStringLiteral("caption"));
+        label->setTextFormat(Qt::PlainText);
         label->setForegroundRole(QPalette::HighlightedText);
-        auto* close = new CloseButton(this);
-        close->setFixedSize(height - 4, height - 4);
-        connect(close, &QAbstractButton::clicked, parent, &QWidget::close);
-
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(8, 2, 2, 2);
         layout->addWidget(label, 1);
-        layout->addWidget(close);
+        if (closable) {
+            auto* close = new CloseButton(this);
+            close->setFixedSize(height - 4, height - 4);
+            connect(close, &QAbstractButton::clicked, parent, &QWidget::close);
+            layout->addWidget(close);
+        }
     }
 
 protected:
-    // The compositor moves the window itself, for as long as the button is held.
+    // The compositor moves the window itself, for as long as the button is
+    // held; a right button press asks it for its window menu, the system menu
+    // of a desktop window.
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
-            window()->windowHandle()->startSystemMove();
+        QWindow* handle = window()->windowHandle();
+        if (handle == nullptr) {
+            return;
+        }
+        if (event->button() == Qt::LeftButton) {
+            handle->startSystemMove();
+        } else if (event->button() == Qt::RightButton) {
+            ShowWindowMenu(*handle, mapTo(window(), event->position().toPoint()));
         }
     }
 };
@@ -97,12 +108,13 @@ WindowFrame::WindowFrame(std::unique_ptr<QWidget> content) : content_(content.re
     setObjectName(QStringLiteral("WindowFrame"));
     setWindowTitle(content_->windowTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    KeepPressSerials();
 
     // The content's own focus, such as the control that holds it when the
     // window opens, goes with it.
     QWidget* focus = content_->focusWidget();
     content_->setParent(this, Qt::Widget);
-    auto* strip = new TitleStrip(windowTitle(), this);
+    auto* strip = new TitleStrip(windowTitle(), true, this);
     strip->setGeometry(kOutline, kOutline, content_->width(), strip->height());
     content_->move(kOutline, kOutline + strip->height());
     if (focus != nullptr) {
@@ -122,6 +134,41 @@ void WindowFrame::paintEvent(QPaintEvent*) {
     const QMargins outline(kOutline, kOutline, kOutline, kOutline);
     painter.setClipRegion(QRegion(rect()).subtracted(rect().marginsRemoved(outline)));
     painter.fillRect(rect(), palette().color(QPalette::Dark));
+}
+
+// The strip sits in the box's top margin, the outline round its edges; the
+// box lays its own contents out inside them.
+class BoxDecoration final : public QObject {
+public:
+    BoxDecoration(QWidget& box, bool closable) : QObject(&box), box_(box) {
+        box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        strip_ = new TitleStrip(box.windowTitle(), closable, &box);
+        box.setContentsMargins(kOutline, kOutline + strip_->height(), kOutline, kOutline);
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Resize) {
+            strip_->setGeometry(kOutline, kOutline, box_.width() - 2 * kOutline, strip_->height());
+        } else if (watched == &box_ && event->type() == QEvent::Paint) {
+            QPainter painter(&box_);
+            painter.fillRect(box_.rect(), box_.palette().color(QPalette::Dark));
+            painter.fillRect(box_.rect().adjusted(kOutline, kOutline, -kOutline, -kOutline),
+                             box_.palette().color(QPalette::Window));
+        }
+        return false;
+    }
+
+private:
+    QWidget& box_;
+    TitleStrip* strip_;
+};
+
+void DecorateBoxOnWayland(QWidget& box, bool closable) {
+    if (OnWayland()) {
+        new BoxDecoration(box, closable);
+    }
 }
 
 std::unique_ptr<QWidget> MakeTopLevel(std::unique_ptr<QWidget> content) {

@@ -30,6 +30,13 @@ private:
     QWidget* content_;
 };
 
+// On Qt's own Wayland platform, gives box, a dialog of one size, the window's
+// own decoration in place of Qt's: frameless, with the outline and a strip
+// that shows box's title (set it first) and, when closable, a close button
+// that closes box as any close request does. A drag of the strip moves the box;
+// a right-click asks for the compositor's window menu. Elsewhere does nothing.
+void DecorateBoxOnWayland(QWidget& box, bool closable);
+
 // The top-level window that shows content: a WindowFrame holding it on Qt's
 // own Wayland platform, the content itself everywhere else.
 std::unique_ptr<QWidget> MakeTopLevel(std::unique_ptr<QWidget> content);

@@ -4,7 +4,8 @@
 # Qt's title bar. weston runs in its own X server (Xvfb), which gives it a
 # seat. The window is its form, an outline and the strip, nothing more; the
 # strip holds the caption and a close button, and no maximise or minimise
-# button. Dragging the strip moves the window. Maximise and fullscreen, by
+# button. Dragging the strip moves the window; a right-click on it asks the
+# compositor for its window menu. Maximise and fullscreen, by
 # weston's key bindings, leave the editor running with its one size and the
 # same picture; done to the question, they leave it on the screen, still
 # asking. The strip's close button asks the question, whose No keeps the
@@ -123,6 +124,18 @@ print((min(cross) + max(cross)) // 2, (min(ys) + max(ys)) // 2)
 }
 close_at=$(strip_marks 2>&1) || fail "$close_at"
 
+# A right-click on the strip asks the compositor for its window menu, as the
+# answer to that very press: the request carries the serial of the right
+# button's press (BTN_RIGHT, 273). Escape closes the menu, if weston shows one.
+on_desktop xdotool mousemove $((X + 100)) $((Y - strip / 2)) sleep 0.3 click 3 sleep 0.5
+menu=$(grep -m1 -- "-> $window_object\.show_window_menu(" "$work/editor.log")
+[ -n "$menu" ] || fail "a right-click on the strip asked for no window menu"
+press=$(sed -n 's/.*wl_pointer@[0-9]*\.button(\([0-9]*\), [0-9]*, 273, 1).*/\1/p' "$work/editor.log" | tail -1)
+echo "$menu" | grep -q "show_window_menu(wl_seat@[0-9]*, $press, " ||
+    fail "the window menu was asked for with '$menu', not for the press $press"
+on_desktop xdotool key Escape
+rest
+
 # A press on the strip and a drag move the window with the pointer; the form
 # is drawn as before.
 dx=$((X < 400 ? 150 : -150))
@@ -156,6 +169,63 @@ for request in super+shift+m super+shift+f; do
 done
 
 # The strip's close button asks; Tab and Return answer No, Return Yes.
+# A message box has the window's own strip too, in the colour of an active
+# strip: the box's title at its left end and, for an OK box only, a close
+# button at its right end; no maximise or minimise button. Prints where the
+# close button is, or "none".
+box_strip() {
+    screen
+    python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width = int(size.split()[0])
+height = len(pixels) // 3 // width
+def at(x, y):
+    i = 3 * (y * width + x)
+    return pixels[i:i + 3]
+strip = bytes.fromhex(sys.argv[2])
+found = [(x, y) for y in range(height) for x in range(0, width, 2) if at(x, y) == strip]
+if not found:
+    sys.exit("no active strip on the screen")
+left, right = min(x for x, _ in found), max(x for x, _ in found) + 1
+top, bottom = min(y for _, y in found), max(y for _, y in found)
+marked = [x for y in range(top, bottom + 1) for x in range(left, right) if at(x, y) != strip]
+middle = (left + right) // 2
+if not [x for x in marked if x < middle]:
+    sys.exit("the box strip shows no title")
+right_marks = [x for x in marked if x >= middle]
+if right_marks and min(right_marks) < right - (bottom - top + 2):
+    sys.exit("the box strip shows marks from %d pixels left of its end" % (right - min(right_marks)))
+if not right_marks:
+    print("none")
+else:
+    ys = [y for y in range(top, bottom + 1) for x in range(min(right_marks), right) if at(x, y) != strip]
+    print((min(right_marks) + max(right_marks)) // 2, (min(ys) + max(ys)) // 2)
+' "$work/screen.ppm" "$active_strip"
+}
+# The strip's colour while the window is active, at its middle.
+active_strip=$(python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width = int(size.split()[0])
+x, y = int(sys.argv[2]), int(sys.argv[3])
+print(pixels[3 * (y * width + x):3 * (y * width + x) + 3].hex())
+' "$work/screen.ppm" $((X + 223)) $((Y - 2)))
+
+# SAVE with no start placed: an OK box, whose close button answers it.
+on_desktop xdotool mousemove $((X + 144 + 28)) $((Y + 304 + 12)) sleep 0.3 click 1 sleep 1
+grep -q 'set_title("Cannot save")' "$work/editor.log" || fail "SAVE showed no Cannot save box"
+box_close=$(box_strip 2>&1) || fail "the Cannot save box: $box_close"
+[ "$box_close" != none ] || fail "the Cannot save box has no close button"
+on_desktop xdotool mousemove $box_close sleep 0.3 click 1 sleep 1
+alive || fail "the box's close button ended the editor"
+on_desktop xdotool mousemove $((X + 144 + 28)) $((Y + 304 + 12)) sleep 0.3 click 1 sleep 1
+[ "$(grep -c 'set_title("Cannot save")' "$work/editor.log")" = 2 ] ||
+    fail "the box's close button did not end the box"
+on_desktop xdotool key Return sleep 0.5
+
 questions() { grep -c 'set_title("Quit")' "$work/editor.log"; }
 close_button() {
     asked=$(questions)
@@ -164,6 +234,8 @@ close_button() {
     [ "$(questions)" -gt "$asked" ] || fail "the close button asked nothing"
 }
 close_button
+question_close=$(box_strip 2>&1) || fail "the question: $question_close"
+[ "$question_close" = none ] || fail "the question has a close button at $question_close"
 # The question is a window of one size too: a maximise or fullscreen of it,
 # by weston's key bindings, leaves it answering.
 for request in super+shift+m super+shift+f; do
