@@ -107,12 +107,12 @@ std::string Base64(const std::string& bytes) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
+        std::uint32_t group = static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << 16;
         if (i + 1 < bytes.size()) {
             group |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
         }
         if (i + 2 < bytes.size()) {
-            group |= static_cast<std::uint8_t>(bytes[i + 2]);
+            group |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 2]));
         }
         out += kDigits[(group >> 18) & 63];
         out += kDigits[(group >> 12) & 63];
