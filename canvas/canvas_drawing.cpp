@@ -56,7 +56,7 @@ void DrawEnd(DrawSurface& surface, float px, float py) {
     }
 }
 
-void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& swatches) {
+void DrawLevel(const Level& level, DrawSurface& surface, SwatchPainter& swatches) {
     for (int x = 0; x < kMapSize; ++x) {
         for (int y = 0; y < kMapSize; ++y) {
             DrawTile(level, surface, x, y);
@@ -68,6 +68,10 @@ void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& sw
         swatches.SetSwatchColor(
             FaceSwatch(face), LookUpColor(level, level.CubeColor[static_cast<std::size_t>(face)]));
     }
+}
+
+void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& swatches) {
+    DrawLevel(level, surface, swatches);
 }
 
 void PicMap_Paint(const Level& level, DrawSurface& surface, SwatchPainter& swatches) {

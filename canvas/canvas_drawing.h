@@ -33,10 +33,14 @@ void DrawStart(DrawSurface& surface, float px, float py);
 // tile. The white arms are drawn last and so are unbroken.
 void DrawEnd(DrawSurface& surface, float px, float py);
 
-// The full redraw ("REFRESH"): every tile column by column, each column top to
-// bottom; then the start marker and the end marker at 16 times their stored
-// bytes (a marker not placed lands at 4080, off the canvas); then the six face
-// swatches in their cube colours. The current-colour swatch is not touched.
+// The whole level: every tile column by column, each column top to bottom;
+// then the start marker and the end marker at 16 times their stored bytes (a
+// marker not placed lands at 4080, off the canvas); then the six face swatches
+// in their cube colours. The current-colour swatch is not touched. Every
+// pixel of the canvas is drawn, so nothing drawn before shows through.
+void DrawLevel(const Level& level, DrawSurface& surface, SwatchPainter& swatches);
+
+// The full redraw, the click handler of "REFRESH": DrawLevel.
 void comRedraw_Click(const Level& level, DrawSurface& surface, SwatchPainter& swatches);
 
 // The canvas's repaint: the full redraw, whatever part of it was exposed.

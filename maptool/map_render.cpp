@@ -28,12 +28,12 @@ void ScaleRow(const std::uint32_t* source, int scale, std::uint32_t* target) {
 
 } // namespace
 
-kubrel::RgbImage RenderLevel(const Level& level, int scale) {
+RgbImage RenderLevel(const Level& level, int scale) {
     CanvasImage canvas;
     NoSwatches swatches;
-    comRedraw_Click(level, canvas, swatches);
+    DrawLevel(level, canvas, swatches);
 
-    kubrel::RgbImage image(CanvasImage::kWidth * scale, CanvasImage::kHeight * scale);
+    RgbImage image(CanvasImage::kWidth * scale, CanvasImage::kHeight * scale);
     for (int y = 0; y < image.Height(); ++y) {
         if (y % scale == 0) {
             ScaleRow(canvas.Bits() + (y / scale) * CanvasImage::kWidth, scale, image.Row(y));
