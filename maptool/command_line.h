@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map_render.h"
+
 #include <span>
 #include <string>
 #include <vector>
@@ -20,8 +22,6 @@ enum class ToolCommand {
     UsageError, // anything else: see CommandLine::error
 };
 
-inline constexpr int kMinScale = 1;
-inline constexpr int kMaxScale = 16;
 inline constexpr int kDefaultThumbnailSize = 256; // thumbnail's -s: the canvas as it is
 
 struct CommandLine {

@@ -1,6 +1,5 @@
 #include "map_thumbnail.h"
 
-#include "command_line.h"
 #include "map_render.h"
 
 #include <algorithm>
@@ -14,8 +13,8 @@ constexpr int kCanvasEdge = kMapSize * kTileSize;
 
 // Canvas pixels of the picture, one pixel each, sampled at the centres of edge
 // pixels across the canvas.
-kubrel::RgbImage SampleDown(const kubrel::RgbImage& canvas, int edge) {
-    kubrel::RgbImage image(edge, edge);
+RgbImage SampleDown(const RgbImage& canvas, int edge) {
+    RgbImage image(edge, edge);
     const auto centre = [edge](int i) { return (2 * i + 1) * kCanvasEdge / (2 * edge); };
     for (int y = 0; y < edge; ++y) {
         const std::uint32_t* source = canvas.Row(centre(y));
@@ -36,7 +35,7 @@ int ThumbnailEdge(int size) {
     return std::min(size / kCanvasEdge, kMaxScale) * kCanvasEdge;
 }
 
-kubrel::RgbImage RenderThumbnail(const Level& level, int size) {
+RgbImage RenderThumbnail(const Level& level, int size) {
     const int edge = ThumbnailEdge(size);
     if (edge >= kCanvasEdge) {
         return RenderLevel(level, edge / kCanvasEdge);
