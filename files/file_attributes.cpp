@@ -41,6 +41,9 @@ Result<std::vector<std::string>> AttributeNames(int fd) {
             return errno == ENOTSUP ? Result<std::vector<std::string>>(std::vector<std::string>{})
                                     : ErrorFromErrno();
         }
+        if (size == 0) {
+            return std::vector<std::string>{};
+        }
         std::vector<char> list(static_cast<std::size_t>(size));
         const ssize_t got = Sys().flistxattr(fd, list.data(), list.size());
         if (got < 0 && errno == ERANGE) {
