@@ -12,7 +12,7 @@ namespace kubrel {
 namespace {
 
 MapReadResult ReadWithoutCatching(const std::string& path, Level& level) {
-    kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
+    Result<OpenedFile> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened.Ok()) {
         return {MapReadStatus::CannotRead, 0, opened.Error().words};
     }
@@ -20,7 +20,7 @@ MapReadResult ReadWithoutCatching(const std::string& path, Level& level) {
     result.device = opened->status.st_dev;
     result.inode = opened->status.st_ino;
     MapRecord buffer{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(opened->file.Get(), buffer);
+    const Result<std::size_t> got = ReadUpTo(opened->file.Get(), buffer);
     opened->file.Close();
     if (!got.Ok()) {
         result.reason = got.Error().words;
@@ -39,14 +39,14 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
     try {
         return ReadWithoutCatching(path, level);
     } catch (const std::bad_alloc&) {
-        return {MapReadStatus::CannotRead, 0, kubrel::ErrorFromCode(ENOMEM).words};
+        return {MapReadStatus::CannotRead, 0, ErrorFromCode(ENOMEM).words};
     }
 }
 
 MapWriteResult WriteMapFile(const std::string& path, const Level& level,
-                            const kubrel::SaveOptions& options) {
+                            const SaveOptions& options) {
     const MapRecord record = EncodeRecord(level);
-    const kubrel::FileError error = kubrel::SaveFile(path, record, options);
+    const FileError error = SaveFile(path, record, options);
     return {!error.Failed(), error.words};
 }
 

@@ -65,7 +65,7 @@ MapRecord EncodeRecord(const Level& level);
 MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 
 // Reads the map file at path into the level. Only a regular file is read, after
-// following symbolic links as the kernel allows (kubrel::OpenRegularFile): a
+// following symbolic links as the kernel allows (OpenRegularFile): a
 // folder is CannotRead with "Is a directory", a FIFO, socket or device node
 // CannotRead with "Not a regular file", and a file on proc, sysfs and the like
 // CannotRead with "Not on an ordinary file system", refused at once, never
@@ -76,7 +76,7 @@ MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 // EndY. The file is closed before the function returns.
 MapReadResult ReadMapFile(const std::string& path, Level& level);
 
-// Saves the level's record to path under the rules of kubrel::SaveFile
+// Saves the level's record to path under the rules of SaveFile
 // (save_file.h), which never change what the file system protects:
 // - an existing map that this user may not write, or may write but not read,
 //   is refused with the system's reason ("Permission denied"; "Read-only file
@@ -98,6 +98,6 @@ MapReadResult ReadMapFile(const std::string& path, Level& level);
 // was, more words when it is not. `options` may add a check of the existing
 // file. The level is only read.
 MapWriteResult WriteMapFile(const std::string& path, const Level& level,
-                            const kubrel::SaveOptions& options = {});
+                            const SaveOptions& options = {});
 
 } // namespace kubrel

@@ -35,7 +35,7 @@ struct TextInput {
 // Reads from fd up to its end, or to just past kMaxTextSize.
 TextInput ReadAll(int fd) {
     std::vector<std::uint8_t> buffer(kMaxTextSize + 1);
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(fd, buffer);
+    const Result<std::size_t> got = ReadUpTo(fd, buffer);
     if (!got.Ok()) {
         return {{}, "cannot be read: " + got.Error().words};
     }
@@ -55,7 +55,7 @@ TextInput ReadTextInput(const std::string& path) {
     if (path == "-") {
         return ReadAll(STDIN_FILENO);
     }
-    const kubrel::Result<kubrel::OpenedFile> opened = kubrel::OpenRegularFile(path, O_RDONLY);
+    const Result<OpenedFile> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened.Ok()) {
         return {{}, "cannot be read: " + opened.Error().words + DescriptorPathHint(path, false)};
     }
@@ -69,7 +69,7 @@ std::optional<std::string> ReasonToKeep(int fd, const struct stat& status) {
         return std::nullopt;
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpToAt(fd, head, 0);
+    const Result<std::size_t> got = ReadUpToAt(fd, head, 0);
     if (!got.Ok()) {
         return "cannot be read: " + got.Error().words + "; build replaces only map files";
     }
@@ -103,10 +103,10 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
     }
     // Checked on the very file the save replaces, open for reading and writing.
     std::optional<std::string> reason;
-    kubrel::SaveOptions options;
+    SaveOptions options;
     options.check = [&reason](int fd, const struct stat& status) {
         reason = ReasonToKeep(fd, status);
-        return reason ? std::optional(kubrel::FileError{EEXIST, *reason}) : std::nullopt;
+        return reason ? std::optional(FileError{EEXIST, *reason}) : std::nullopt;
     };
     const MapWriteResult written = WriteMapFile(mapPath, *level, options);
     if (reason) {

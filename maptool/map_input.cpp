@@ -23,7 +23,7 @@ MapReadResult ReadStandardInput(Level& level) {
         result.inode = status.st_ino;
     }
     MapRecord buffer{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpTo(STDIN_FILENO, buffer);
+    const Result<std::size_t> got = ReadUpTo(STDIN_FILENO, buffer);
     if (!got.Ok()) {
         result.reason = got.Error().words;
         return result;

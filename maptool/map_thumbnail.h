@@ -13,6 +13,6 @@ int ThumbnailEdge(int size);
 // (size) pixels square. From 256 up every canvas pixel becomes a square of whole
 // pixels; below 256 each pixel of the thumbnail is the canvas pixel under its
 // centre, so tiles keep their flat colours.
-kubrel::RgbImage RenderThumbnail(const Level& level, int size);
+RgbImage RenderThumbnail(const Level& level, int size);
 
 } // namespace kubrel

@@ -13,7 +13,7 @@ std::optional<std::string> RefuseRenderTarget(const MapReadResult& map, int fd,
         return "not replaced: it is the map being rendered";
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
-    const kubrel::Result<std::size_t> got = kubrel::ReadUpToAt(fd, head, 0);
+    const Result<std::size_t> got = ReadUpToAt(fd, head, 0);
     if (got.Ok() && *got == head.size() && head == MAP_MAGIC) {
         return "not replaced: it is a map file";
     }
