@@ -40,8 +40,8 @@ constexpr std::array<Stroke, 6> kEndStrokes{{
 void DrawTile(const Level& level, DrawSurface& surface, int x, int y) {
     const auto left = static_cast<float>(kTileSize * x);
     const auto top = static_cast<float>(kTileSize * y);
-    constexpr auto last = static_cast<float>(kTileSize - 1);
-    surface.FillBox(left, top, left + last, top + last, LookUpColor(level, level.Map(x, y)));
+    constexpr auto kLast = static_cast<float>(kTileSize - 1);
+    surface.FillBox(left, top, left + kLast, top + kLast, LookUpColor(level, level.Map(x, y)));
 }
 
 void DrawStart(DrawSurface& surface, float px, float py) {

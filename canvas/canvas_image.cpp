@@ -254,8 +254,8 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
         bx = std::llround(s.x2);
         by = std::llround(s.y2);
     }
-    const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
-    if (!xMajor) {
+    const bool x_major = std::llabs(bx - ax) >= std::llabs(by - ay);
+    if (!x_major) {
         std::swap(ax, ay);
         std::swap(bx, by);
     }
@@ -266,37 +266,37 @@ void CanvasImage::DrawLine(float x1, float y1, float x2, float y2, Rgb color) {
     const long long major = bx - ax;
     const long long minor = std::llabs(by - ay);
     const long long step = by < ay ? -1 : 1;
-    const long long limit = xMajor ? kWidth - 1 : kHeight - 1;
+    const long long limit = x_major ? kWidth - 1 : kHeight - 1;
     const long long first = std::max(0LL, -ax);
     const long long last = std::min(major, limit - ax);
     if (first > last) {
         return NothingDrawn();
     }
     const std::uint32_t pixel = Pack(color);
-    const long long mFirst =
+    const long long m_first =
         ay + step * FloorDiv(2 * first * minor + major, std::max(2 * major, 1LL));
-    const long long mLast =
+    const long long m_last =
         ay + step * FloorDiv(2 * last * minor + major, std::max(2 * major, 1LL));
-    const long long minorLimit = xMajor ? kHeight - 1 : kWidth - 1;
-    if (std::min(mFirst, mLast) >= 0 && std::max(mFirst, mLast) <= minorLimit) {
+    const long long minor_limit = x_major ? kHeight - 1 : kWidth - 1;
+    if (std::min(m_first, m_last) >= 0 && std::max(m_first, m_last) <= minor_limit) {
         // The minor coordinate only ever moves one way, so with both ends on the
         // canvas every step is: no step needs a test, and the ends give the extent.
         TraceLine(first, last, major, minor, [&](long long k, long long offset) {
             const auto p = static_cast<int>(ax + k);
             const auto m = static_cast<int>(ay + step * offset);
-            xMajor ? Set(p, m, pixel) : Set(m, p, pixel);
+            x_major ? Set(p, m, pixel) : Set(m, p, pixel);
         });
-        const auto lo = static_cast<int>(std::min(mFirst, mLast));
-        const auto hi = static_cast<int>(std::max(mFirst, mLast));
+        const auto lo = static_cast<int>(std::min(m_first, m_last));
+        const auto hi = static_cast<int>(std::max(m_first, m_last));
         const auto from = static_cast<int>(ax + first);
         const auto to = static_cast<int>(ax + last);
-        Drawn(xMajor ? Extent{from, lo, to, hi} : Extent{lo, from, hi, to});
+        Drawn(x_major ? Extent{from, lo, to, hi} : Extent{lo, from, hi, to});
         return;
     }
     Extent extent;
     TraceLine(first, last, major, minor, [&](long long k, long long offset) {
         const long long m = ay + step * offset;
-        xMajor ? Plot(ax + k, m, pixel, extent) : Plot(m, ax + k, pixel, extent);
+        x_major ? Plot(ax + k, m, pixel, extent) : Plot(m, ax + k, pixel, extent);
     });
     Drawn(extent);
 }

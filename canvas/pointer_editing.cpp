@@ -38,9 +38,9 @@ void MoveMarker(Level& level, DrawSurface& surface, std::uint8_t& column, std::u
 }
 
 void PaintTile(Level& level, DrawSurface& surface, float x, float y, int tx, int ty) {
-    constexpr auto last = static_cast<float>(kTileSize - 1);
-    const auto colorIndex = static_cast<std::size_t>(level.CurrentColor);
-    surface.FillBox(x, y, x + last, y + last, LookUpColor(level, colorIndex));
+    constexpr auto kLast = static_cast<float>(kTileSize - 1);
+    const auto color_index = static_cast<std::size_t>(level.CurrentColor);
+    surface.FillBox(x, y, x + kLast, y + kLast, LookUpColor(level, color_index));
     if (level.StartX == tx && level.StartY == ty) {
         DrawStart(surface, x, y);
     }

@@ -14,11 +14,11 @@ bool ClipSegment(Segment& s, double lo, double hi) {
     if (farness(s.x2, s.y2) < farness(s.x1, s.y1)) {
         s = {s.x2, s.y2, s.x1, s.y1};
     }
-    const double boxLo[2] = {std::max(lo, std::min(s.x1, s.x2)),
-                             std::max(lo, std::min(s.y1, s.y2))};
-    const double boxHi[2] = {std::min(hi, std::max(s.x1, s.x2)),
-                             std::min(hi, std::max(s.y1, s.y2))};
-    if (boxLo[0] > boxHi[0] || boxLo[1] > boxHi[1]) {
+    const double box_lo[2] = {std::max(lo, std::min(s.x1, s.x2)),
+                              std::max(lo, std::min(s.y1, s.y2))};
+    const double box_hi[2] = {std::min(hi, std::max(s.x1, s.x2)),
+                              std::min(hi, std::max(s.y1, s.y2))};
+    if (box_lo[0] > box_hi[0] || box_lo[1] > box_hi[1]) {
         return false;
     }
     struct Cut {
@@ -36,13 +36,13 @@ bool ClipSegment(Segment& s, double lo, double hi) {
         }
         const double near = d[axis] > 0 ? lo : hi;
         const double far = d[axis] > 0 ? hi : lo;
-        const double tNear = (near - start[axis]) / d[axis];
-        const double tFar = (far - start[axis]) / d[axis];
-        if (tNear > enter.t) {
-            enter = {tNear, axis, near};
+        const double t_near = (near - start[axis]) / d[axis];
+        const double t_far = (far - start[axis]) / d[axis];
+        if (t_near > enter.t) {
+            enter = {t_near, axis, near};
         }
-        if (tFar < leave.t) {
-            leave = {tFar, axis, far};
+        if (t_far < leave.t) {
+            leave = {t_far, axis, far};
         }
     }
     if (enter.t > leave.t) {
@@ -53,7 +53,7 @@ bool ClipSegment(Segment& s, double lo, double hi) {
             x = cut.axis == 0 ? cut.at : s.x1 + cut.t * d[0];
             y = cut.axis == 1 ? cut.at : s.y1 + cut.t * d[1];
         }
-        return std::pair{std::clamp(x, boxLo[0], boxHi[0]), std::clamp(y, boxLo[1], boxHi[1])};
+        return std::pair{std::clamp(x, box_lo[0], box_hi[0]), std::clamp(y, box_lo[1], box_hi[1])};
     };
     const auto [x1, y1] = point(enter, s.x1, s.y1);
     const auto [x2, y2] = point(leave, s.x2, s.y2);

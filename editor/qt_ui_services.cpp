@@ -168,15 +168,15 @@ QtUiServices::~QtUiServices() {
 
 UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString& title, Icon icon,
                                              Buttons buttons) {
-    const bool yesNo = buttons == Buttons::YesNo;
+    const bool yes_no = buttons == Buttons::YesNo;
     MessageBox box(ToQt(icon), title.isEmpty() ? ApplicationCaption() : title, text,
-                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_, !yesNo);
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+                   yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_, !yes_no);
+    box.setDefaultButton(yes_no ? QMessageBox::Yes : QMessageBox::Ok);
     // A text carries file names and system messages, which may hold anything:
     // it is shown as written, never taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    if (!yesNo) {
+    if (!yes_no) {
         return Answer::Ok;
     }
     // Only a box ended from outside, such as by the program quitting, has no
@@ -184,8 +184,8 @@ UiServices::Answer QtUiServices::ShowMessage(const QString& text, const QString&
     return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
 }
 
-void QtUiServices::SetDialogFileName(const QString& fileName) {
-    file_name_ = fileName;
+void QtUiServices::SetDialogFileName(const QString& file_name) {
+    file_name_ = file_name;
 }
 
 void QtUiServices::ShowOpenDialog() {

@@ -21,7 +21,7 @@ public:
 
     Answer ShowMessage(const QString& text, const QString& title, Icon icon,
                        Buttons buttons) override;
-    void SetDialogFileName(const QString& fileName) override;
+    void SetDialogFileName(const QString& file_name) override;
     void ShowOpenDialog() override;
     void ShowSaveDialog() override;
     QString DialogFileName() const override;

@@ -68,8 +68,8 @@ void SwatchBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void SwatchBox::mouseReleaseEvent(QMouseEvent* event) {
-    const bool wasPressed = std::exchange(pressed_, false);
-    if (wasPressed && event->button() == Qt::LeftButton &&
+    const bool was_pressed = std::exchange(pressed_, false);
+    if (was_pressed && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint())) {
         Click();
     }

@@ -28,7 +28,7 @@ public:
     // default extension or initial folder of its own, the save dialog does not ask
     // before a file is replaced and the open dialog accepts a name of a file that
     // does not exist.
-    virtual void SetDialogFileName(const QString& fileName) = 0;
+    virtual void SetDialogFileName(const QString& file_name) = 0;
     virtual void ShowOpenDialog() = 0;
     virtual void ShowSaveDialog() = 0;
     virtual QString DialogFileName() const = 0;

@@ -103,7 +103,7 @@ Result<bool> TakeExtendedAttributes(int old_fd, int new_fd) {
             continue;
         }
         has_acl = has_acl || name == kAccessAcl;
-        const Result<bool> copied = CopyAttribute(old_fd, new_fd, name);
+        Result<bool> copied = CopyAttribute(old_fd, new_fd, name);
         if (!copied.Ok() || !*copied) {
             return copied;
         }

@@ -92,7 +92,9 @@ std::string JsonString(const std::string& text) {
             out += "\\r";
         } else if (const std::uint32_t code = Escaped(text, i, length); code != 0) {
             std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(code));
+            // At most U+2029: six characters and the terminator fit.
+            static_cast<void>(std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
+                                            static_cast<unsigned>(code)));
             out += escaped.data();
         } else {
             out.append(text, i, length);

@@ -17,7 +17,7 @@
 int main(int argc, char* argv[]) {
     // A write that meets a file-size limit then fails with EFBIG and is reported,
     // and the temporary file is removed, instead of the signal ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN)); // cannot fail for SIGXFSZ
 
     // No exception ends the program with a trace of its own: running out of
     // memory is a failure like any other, reported on one line.

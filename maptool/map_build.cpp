@@ -81,23 +81,23 @@ std::optional<std::string> ReasonToKeep(int fd, const struct stat& status) {
 
 } // namespace
 
-std::optional<Level> ReadLevelText(const std::string& textPath, std::ostream& err) {
-    const std::string textName = textPath == "-" ? kStandardInputName : textPath;
-    const TextInput input = ReadTextInput(textPath);
+std::optional<Level> ReadLevelText(const std::string& text_path, std::ostream& err) {
+    const std::string text_name = text_path == "-" ? kStandardInputName : text_path;
+    const TextInput input = ReadTextInput(text_path);
     if (!input.failure.empty()) {
-        ReportError(err, textName, input.failure);
+        ReportError(err, text_name, input.failure);
         return std::nullopt;
     }
     const LevelTextResult parsed = ParseLevelText(input.text);
     if (!parsed.ok) {
-        err << QuoteFileName(textName) << ':' << parsed.line << ": " << parsed.expected << '\n';
+        err << QuoteFileName(text_name) << ':' << parsed.line << ": " << parsed.expected << '\n';
         return std::nullopt;
     }
     return parsed.level;
 }
 
-int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err) {
-    const std::optional<Level> level = ReadLevelText(textPath, err);
+int BuildMapFile(const std::string& text_path, const std::string& map_path, std::ostream& err) {
+    const std::optional<Level> level = ReadLevelText(text_path, err);
     if (!level) {
         return kExitFailed;
     }
@@ -108,14 +108,14 @@ int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::o
         reason = ReasonToKeep(fd, status);
         return reason ? std::optional(FileError{EEXIST, *reason}) : std::nullopt;
     };
-    const MapWriteResult written = WriteMapFile(mapPath, *level, options);
+    const MapWriteResult written = WriteMapFile(map_path, *level, options);
     if (reason) {
-        ReportError(err, mapPath, *reason);
+        ReportError(err, map_path, *reason);
         return kExitFailed;
     }
     if (!written) {
-        ReportError(err, mapPath,
-                    "cannot be written: " + written.reason + DescriptorPathHint(mapPath, true));
+        ReportError(err, map_path,
+                    "cannot be written: " + written.reason + DescriptorPathHint(map_path, true));
         return kExitFailed;
     }
     return kExitOk;

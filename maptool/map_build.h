@@ -12,20 +12,20 @@ namespace kubrel {
 inline constexpr const char* kStandardInputName = "standard input";
 
 // kubrel-map build: reads the text form of a level (map_text.h) from the file
-// at textPath, or from standard input when it is "-", and saves the level's
-// map file at mapPath through the editor's own writer (WriteMapFile), saved
+// at text_path, or from standard input when it is "-", and saves the level's
+// map file at map_path through the editor's own writer (WriteMapFile), saved
 // as the editor saves a map. Writes nothing when:
 //   - the text cannot be read, or is longer than any level's text could be:
 //     "kubrel-map: TEXT: reason" on err;
 //   - the text is malformed: "TEXT:LINE: expected ..." on err;
-//   - something other than a map file is at mapPath, which it will not
+//   - something other than a map file is at map_path, which it will not
 //     destroy: "kubrel-map: MAP: not a map file; ..." on err. An empty file,
 //     or a map cut short, is replaced.
 // Returns the exit status: 0 when the map was written, 1 otherwise.
-int BuildMapFile(const std::string& textPath, const std::string& mapPath, std::ostream& err);
+int BuildMapFile(const std::string& text_path, const std::string& map_path, std::ostream& err);
 
-// The level of the text at textPath ("-": standard input), read and parsed as
+// The level of the text at text_path ("-": standard input), read and parsed as
 // BuildMapFile does; nothing after reporting why not on err.
-std::optional<Level> ReadLevelText(const std::string& textPath, std::ostream& err);
+std::optional<Level> ReadLevelText(const std::string& text_path, std::ostream& err);
 
 } // namespace kubrel

@@ -58,8 +58,8 @@ std::string MarkerWords(const Marker& marker) {
 void MergeMarker(const char* what, const Level* base, const Level& ours, const Level& theirs,
                  std::uint8_t Level::*x, std::uint8_t Level::*y, LevelMerge& result) {
     const auto marker = [&](const Level& level) { return Marker(level.*x, level.*y); };
-    const std::optional<Marker> baseMarker = base ? std::optional(marker(*base)) : std::nullopt;
-    const Marker* b = baseMarker ? &*baseMarker : nullptr;
+    const std::optional<Marker> base_marker = base ? std::optional(marker(*base)) : std::nullopt;
+    const Marker* b = base_marker ? &*base_marker : nullptr;
     if (const std::optional<Marker> merged = MergeUnit(b, marker(ours), marker(theirs))) {
         result.merged.*x = merged->first;
         result.merged.*y = merged->second;
@@ -79,27 +79,27 @@ LevelMerge MergeLevels(const std::optional<Level>& base, const Level& ours, cons
     const Level* b = base ? &*base : nullptr;
     for (int face = 0; face < kFaceCount; ++face) {
         const auto i = static_cast<std::size_t>(face);
-        const std::uint8_t* baseColor = b ? &b->CubeColor[i] : nullptr;
-        const std::uint8_t ourColor = ours.CubeColor[i];
-        const std::uint8_t theirColor = theirs.CubeColor[i];
-        if (const auto merged = MergeUnit(baseColor, ourColor, theirColor)) {
+        const std::uint8_t* base_color = b ? &b->CubeColor[i] : nullptr;
+        const std::uint8_t our_color = ours.CubeColor[i];
+        const std::uint8_t their_color = theirs.CubeColor[i];
+        if (const auto merged = MergeUnit(base_color, our_color, their_color)) {
             result.merged.CubeColor[i] = *merged;
         } else {
-            result.conflicts.push_back(Conflict(std::string(FaceName(face)) + " face", baseColor,
-                                                ourColor, theirColor, ColorText));
+            result.conflicts.push_back(Conflict(std::string(FaceName(face)) + " face", base_color,
+                                                our_color, their_color, ColorText));
         }
     }
     MergeMarker("start", b, ours, theirs, &Level::StartX, &Level::StartY, result);
     MergeMarker("end", b, ours, theirs, &Level::EndX, &Level::EndY, result);
     for (int y = 0; y < kMapSize; ++y) {
         for (int x = 0; x < kMapSize; ++x) {
-            const std::uint8_t* baseTile = b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr;
-            const std::uint8_t ourTile = ours.Map(x, y);
-            const std::uint8_t theirTile = theirs.Map(x, y);
-            if (const auto merged = MergeUnit(baseTile, ourTile, theirTile)) {
+            const std::uint8_t* base_tile = b ? &b->Map.bytes[TileMap::Index(x, y)] : nullptr;
+            const std::uint8_t our_tile = ours.Map(x, y);
+            const std::uint8_t their_tile = theirs.Map(x, y);
+            if (const auto merged = MergeUnit(base_tile, our_tile, their_tile)) {
                 result.merged.Map(x, y) = *merged;
             } else {
-                result.conflicts.push_back(Conflict(TileName(x, y), baseTile, ourTile, theirTile,
+                result.conflicts.push_back(Conflict(TileName(x, y), base_tile, our_tile, their_tile,
                                                     ColorText, BoardTile{x, y}));
             }
         }
@@ -158,11 +158,12 @@ private:
     }
 
     // Reads a side's map; the base may also be an empty file, no base at all.
-    bool Load(std::string_view side, const std::string& path, MergeInput& input, bool mayBeEmpty) {
+    bool Load(std::string_view side, const std::string& path, MergeInput& input,
+              bool may_be_empty) {
         input.read = ReadMapInput(path, input.level);
         const bool empty =
             input.read.status == MapReadStatus::NotMapFile && input.read.bytes_read == 0;
-        if (input.read.Loaded() || (mayBeEmpty && empty)) {
+        if (input.read.Loaded() || (may_be_empty && empty)) {
             return true;
         }
         Report(side, path, DescribeReadFailure(input.read));

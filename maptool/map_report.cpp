@@ -19,7 +19,8 @@ constexpr int kLastColor = kColorCount - 1;
 // adding strings.
 std::string Point(int x, int y) {
     std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "(%d, %d)", x, y);
+    // Two ints and their punctuation fit in 32 bytes whatever their values.
+    static_cast<void>(std::snprintf(text.data(), text.size(), "(%d, %d)", x, y));
     return text.data();
 }
 

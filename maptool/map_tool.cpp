@@ -168,9 +168,9 @@ int Diff(const CommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
-    const std::string& mapPath = line.files[1];
-    if (!IsStandardStream(mapPath)) {
-        return BuildMapFile(line.files[0], mapPath, err);
+    const std::string& map_path = line.files[1];
+    if (!IsStandardStream(map_path)) {
+        return BuildMapFile(line.files[0], map_path, err);
     }
     const std::optional<Level> level = ReadLevelText(line.files[0], err);
     if (!level) {

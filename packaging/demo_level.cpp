@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace kubrel {
 namespace {
@@ -110,6 +111,12 @@ bool WaitUntilExposed(QWidget& window) {
     return true;
 }
 
+// Says what went wrong on standard error. The exit status says it too, so a
+// standard error that cannot be written is left at that.
+void Complain(const std::string& text) {
+    static_cast<void>(std::fputs(text.c_str(), stderr));
+}
+
 } // namespace
 } // namespace kubrel
 
@@ -118,7 +125,7 @@ using namespace kubrel;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fputs("usage: kubrel-demo-level OUTPUT.png\n", stderr);
+        Complain("usage: kubrel-demo-level OUTPUT.png\n");
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -126,14 +133,14 @@ int main(int argc, char* argv[]) {
     Form1 window;
     window.show();
     if (!WaitUntilExposed(window)) {
-        std::fputs("kubrel-demo-level: the window never appeared\n", stderr);
+        Complain("kubrel-demo-level: the window never appeared\n");
         return 1;
     }
     DrawDemoLevel(window);
     QCoreApplication::processEvents();
 
     if (!window.grab().save(output, "PNG")) {
-        std::fprintf(stderr, "kubrel-demo-level: cannot write %s\n", argv[1]);
+        Complain("kubrel-demo-level: cannot write " + std::string(argv[1]) + "\n");
         return 1;
     }
     return 0;
