@@ -12,7 +12,7 @@ CMAKE_ARGS ?=
 # Packages for building, testing, running and packaging the editor.
 DEPS := cmake g++ make pkgconf libspng-dev qt6-base-dev qt6-base-private-dev qt6-qpa-plugins \
         libwayland-dev libwayland-bin wayland-protocols libgtest-dev libgmock-dev \
-        fonts-dejavu-core clang-format git \
+        fonts-dejavu-core clang-format clang-tidy git \
         desktop-file-utils appstream libxml2-utils shared-mime-info xdg-utils \
         libfile-mimeinfo-perl xvfb xauth build-essential debhelper lintian \
         tumbler dbus-daemon dbus-bin weston xwayland qt6-wayland xdotool x11-utils \
