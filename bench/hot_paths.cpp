@@ -120,11 +120,11 @@ int Usage() {
 }
 
 int WriteBusyMap(const char* file) {
-    const MapWriteResult written = WriteMapFile(file, BusyLevel());
-    if (!written) {
-        std::fprintf(stderr, "kubrel-hot-paths: %s: %s\n", file, written.reason.c_str());
+    const FileError written = WriteMapFile(file, BusyLevel());
+    if (written.Failed()) {
+        std::fprintf(stderr, "kubrel-hot-paths: %s: %s\n", file, FailureText(written).c_str());
     }
-    return written ? 0 : 1;
+    return written.Failed() ? 1 : 0;
 }
 
 // Runs path with a map file of the busy level in a scratch folder of its own.

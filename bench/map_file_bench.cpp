@@ -42,7 +42,7 @@ private:
 void ReadMapFileBench(benchmark::State& state) {
     const ScratchFolder folder;
     const std::string path = folder.file("busy.map");
-    if (!folder.ok() || !WriteMapFile(path, BusyLevel())) {
+    if (!folder.ok() || WriteMapFile(path, BusyLevel()).Failed()) {
         state.SkipWithError("cannot write the map file to read");
         return;
     }
@@ -59,7 +59,7 @@ void WriteMapFileBench(benchmark::State& state) {
     const std::string path = folder.file("busy.map");
     const Level level = BusyLevel();
     for (auto _ : state) {
-        if (!WriteMapFile(path, level)) {
+        if (WriteMapFile(path, level).Failed()) {
             state.SkipWithError("cannot write the map file");
             break;
         }

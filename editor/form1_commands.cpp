@@ -29,6 +29,26 @@ QString Reason(const std::string& reason) {
     return QString::fromLocal8Bit(reason);
 }
 
+// The "Cannot save" box's text: why, then what the file holds, read from the
+// failure's target. A failed save leaves the file as it was (its old bytes
+// put back after a write in place that failed), except where the save says
+// otherwise: a flush that failed once the new bytes were in, or a put-back
+// that failed too (SaveFile).
+QString SaveFailureText(const QString& path, const FileError& error) {
+    const QString why = QStringLiteral("Cannot save \"%1\": %2.").arg(path, Reason(error.words));
+    switch (error.target) {
+    case TargetState::AsItWas:
+        break;
+    case TargetState::NewBytesUnsure:
+        return why + QStringLiteral(" The new map is in the file, but may not be on disk.");
+    case TargetState::Damaged:
+        return why + QStringLiteral(" The file is damaged: its old bytes could not be put back "
+                                    "(%1).")
+                         .arg(Reason(error.put_back_words));
+    }
+    return why;
+}
+
 enum class PathDialog { Open, Save };
 
 // Asks for a path with the open or the save dialog, its name emptied first so
@@ -138,13 +158,12 @@ void Form1::comSave_Click() {
     if (path.isEmpty()) {
         return;
     }
-    const MapWriteResult result = WriteMapFile(NativePath(path), level_);
-    if (!result) {
-        // The changes are still unsaved. The old file is as it was, except after a
-        // write in place that failed part of the way, which may leave it partly
-        // rewritten (SaveFile).
-        ui_.ShowMessage(QStringLiteral("Cannot save \"%1\": %2.").arg(path, Reason(result.reason)),
-                        QStringLiteral("Cannot save"), Icon::Critical, Buttons::Ok);
+    const FileError error = WriteMapFile(NativePath(path), level_);
+    if (error.Failed()) {
+        // The changes are still unsaved, whatever the file now holds: only a
+        // save that reported success clears Unsaved.
+        ui_.ShowMessage(SaveFailureText(path, error), QStringLiteral("Cannot save"), Icon::Critical,
+                        Buttons::Ok);
         return;
     }
     level_.Unsaved = false;

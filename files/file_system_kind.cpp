@@ -33,7 +33,7 @@ FileError RefusePseudoFileSystem(int fd) {
     const auto type = static_cast<unsigned long>(status.f_type);
     if (std::find(kPseudoFileSystems.begin(), kPseudoFileSystems.end(), type) !=
         kPseudoFileSystems.end()) {
-        return {EINVAL, "Not on an ordinary file system"};
+        return Refusal(FailureKind::NotOrdinaryFileSystem);
     }
     return {};
 }

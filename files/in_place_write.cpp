@@ -56,7 +56,7 @@ FileError PutBack(int fd, std::span<const std::uint8_t> kept, off_t old_size, st
 } // namespace
 
 FileError NewBytesInButNotFlushed(FileError error) {
-    error.words += "; the new bytes are in, but may not be on disk";
+    error.target = TargetState::NewBytesUnsure;
     return error;
 }
 
@@ -80,8 +80,8 @@ FileError WriteInPlace(int fd, const struct stat& status, std::span<const std::u
     std::size_t touched = 0;
     if (FileError error = WriteNewBytes(fd, bytes, status.st_size, touched); error.Failed()) {
         if (FileError lost = PutBack(fd, kept, old_size, touched); lost.Failed()) {
-            error.words +=
-                "; the file is damaged: its old bytes could not be put back (" + lost.words + ")";
+            error.target = TargetState::Damaged;
+            error.put_back_words = lost.words;
         }
         return error;
     }

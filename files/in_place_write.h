@@ -18,15 +18,16 @@ namespace kubrel {
 // - the old bytes that the write will overwrite (at most as many as the new
 //   bytes, whatever the old file's size) are read and kept; when the write or
 //   the cut to the new length fails, they are written back and the file cut
-//   to its old length, and the failure is returned, its words alone: the file
-//   is as it was;
-// - when putting them back fails too, the words say "the file is damaged";
-// - once the new bytes are in, a failed flush or close says so: the words
-//   add "the new bytes are in, but may not be on disk".
+//   to its old length, and the failure is returned with its target
+//   TargetState::AsItWas;
+// - when putting them back fails too, its target is TargetState::Damaged,
+//   and put_back_words says why;
+// - once the new bytes are in, a failed flush or close is returned with its
+//   target TargetState::NewBytesUnsure.
 // `status` is the file's, as fstat gave it.
 FileError WriteInPlace(int fd, const struct stat& status, std::span<const std::uint8_t> bytes);
 
-// The words of a failure after which the file holds the new bytes.
+// The failure, after which the file holds the new bytes.
 FileError NewBytesInButNotFlushed(FileError error);
 
 } // namespace kubrel

@@ -37,7 +37,7 @@ FileError TakeOverLock(int fd, bool& taken) {
     if (Sys().fcntl_lock(fd, F_OFD_GETLK, &lock) != 0) {
         return ErrorFromErrno();
     }
-    return lock.l_type == F_WRLCK ? FileError{EAGAIN, kSaveUnderWayWords} : FileError{};
+    return lock.l_type == F_WRLCK ? Refusal(FailureKind::SaveUnderWay) : FileError{};
 }
 
 // Whether the name still holds the file open as `status`: no failure when it
@@ -50,7 +50,7 @@ FileError StillNamed(int folder, const std::string& name, const struct stat& sta
         free = errno == ENOENT;
         return free ? FileError{} : ErrorFromErrno();
     }
-    return SameFile(named, status) ? FileError{} : FileError{EAGAIN, kSaveUnderWayWords};
+    return SameFile(named, status) ? FileError{} : Refusal(FailureKind::SaveUnderWay);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ FileError FreeTemporaryName(int folder, const std::string& name, uid_t target_ow
     constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     FileDescriptor file(Sys().openat(folder, name.c_str(), kFlags, 0));
     if (!file.Valid()) {
-        return errno == ENOENT ? FileError{} : FileError{EEXIST, kTemporaryNameTakenWords};
+        return errno == ENOENT ? FileError{} : Refusal(FailureKind::TemporaryNameTaken);
     }
     struct stat status {};
     if (Sys().fstat(file.Get(), &status) != 0) {
@@ -72,7 +72,7 @@ FileError FreeTemporaryName(int folder, const std::string& name, uid_t target_ow
     }
     if (!S_ISREG(status.st_mode) || status.st_nlink != 1 ||
         !OwnedByASaveOfOurs(status.st_uid, target_owner)) {
-        return {EEXIST, kTemporaryNameTakenWords};
+        return Refusal(FailureKind::TemporaryNameTaken);
     }
     bool taken = false;
     if (FileError error = TakeOverLock(file.Get(), taken); error.Failed()) {

@@ -57,7 +57,7 @@ FileError MayFollow(int folder, int link_look, const struct stat& link) {
         return ErrorFromErrno();
     }
     if (IsSharedStickyFolder(dir) && link.st_uid != Sys().geteuid() && link.st_uid != dir.st_uid) {
-        return ErrorFromCode(EACCES);
+        return Refusal(FailureKind::ForbiddenLink);
     }
     return RefusePseudoFileSystem(link_look);
 }
@@ -200,7 +200,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 Result<LocatedFile> LocateFile(const std::string& path) {
     if (path.empty()) {
-        return FileError{ENOENT, kEmptyNameWords};
+        return FileError{FailureKind::System, ENOENT, kEmptyNameWords};
     }
     PathWalk walk;
     std::string_view next = path;

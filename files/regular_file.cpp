@@ -19,7 +19,7 @@ FileError RefusalOfType(mode_t mode) {
     if (S_ISDIR(mode)) {
         return ErrorFromCode(EISDIR);
     }
-    return {EINVAL, "Not a regular file"};
+    return Refusal(FailureKind::NotRegularFile);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ FileError RefuseOtherUsersFileInSharedFolder(const LocatedFile& place) {
     }
     const uid_t owner = place.status.st_uid;
     if (IsSharedStickyFolder(folder) && owner != Sys().geteuid() && owner != folder.st_uid) {
-        return ErrorFromCode(EACCES);
+        return Refusal(FailureKind::PlantedFile);
     }
     return {};
 }
@@ -52,14 +52,15 @@ Result<OpenedFile> OpenLocatedFile(LocatedFile place, int access) {
         FileDescriptor(Sys().openat(place.folder.Get(), place.name.c_str(), access | kFlags, 0));
     if (!opened.file.Valid()) {
         // ELOOP: a link was put at the name since it was looked at.
-        return errno == ELOOP ? FileError{EAGAIN, "Replaced by another file while being opened"}
+        return errno == ELOOP ? FileError{FailureKind::Replaced, 0,
+                                          "Replaced by another file while being opened"}
                               : ErrorFromErrno();
     }
     if (Sys().fstat(opened.file.Get(), &opened.status) != 0) {
         return ErrorFromErrno();
     }
     if (!SameFile(opened.status, place.status)) {
-        return FileError{EAGAIN, "Replaced by another file while being opened"};
+        return FileError{FailureKind::Replaced, 0, "Replaced by another file while being opened"};
     }
     opened.place = std::move(place);
     return opened;

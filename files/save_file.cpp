@@ -101,7 +101,7 @@ FileError StillThere(const OpenedFile& old) {
         return ErrorFromErrno();
     }
     if (!SameFile(now, old.status)) {
-        return {EAGAIN, "Replaced by another file while being saved"};
+        return Refusal(FailureKind::Replaced);
     }
     return {};
 }
@@ -122,7 +122,8 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
     const std::string& name = old.place.name;
     Result<TemporaryFile> temporary = TemporaryFile::Create(folder, name, 0600, old.status.st_uid);
     if (!temporary.Ok()) {
-        return FolderTakesNoNewFile(temporary.Error().code) || TemporaryNameTaken(temporary.Error())
+        return FolderTakesNoNewFile(temporary.Error().code) ||
+                       temporary.Error().kind == FailureKind::TemporaryNameTaken
                    ? InPlace(old, bytes)
                    : temporary.Error();
     }
@@ -140,7 +141,9 @@ FileError SaveOver(OpenedFile& old, std::span<const std::uint8_t> bytes,
         return error;
     }
     if (FileError error = temporary->Publish(name, true); error.Failed()) {
-        return error.code == EBUSY || TemporaryNameTaken(error) ? InPlace(old, bytes) : error;
+        return error.code == EBUSY || error.kind == FailureKind::TemporaryNameTaken
+                   ? InPlace(old, bytes)
+                   : error;
     }
     return FlushFolder(old.place);
 }
@@ -165,8 +168,8 @@ FileError SaveWithoutCatching(const std::string& path, std::span<const std::uint
         return old.Error();
     }
     if (options.check) {
-        if (std::optional<FileError> refusal = options.check(old->file.Get(), old->status)) {
-            return *refusal;
+        if (FileError refusal = options.check(old->file.Get(), old->status); refusal.Failed()) {
+            return refusal;
         }
     }
     return SaveOver(*old, bytes, options);
@@ -181,7 +184,7 @@ FileError SaveFile(const std::string& path, std::span<const std::uint8_t> bytes,
     } catch (const std::bad_alloc&) {
         return ErrorFromCode(ENOMEM);
     } catch (const std::exception& error) {
-        return {EIO, error.what()};
+        return {FailureKind::System, EIO, error.what()};
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -13,9 +12,11 @@ namespace kubrel {
 
 struct SaveOptions {
     // Looks at the existing file, open for reading and writing, before it is
-    // replaced or rewritten, and gives a refusal to stop the save there,
-    // returned as it is. It sees the very file that the save replaces.
-    std::function<std::optional<FileError>(int fd, const struct stat& status)> check;
+    // replaced or rewritten, and gives a failure to stop the save there,
+    // returned as it is: CheckRefusal's, of kind RefusedByCheck, for a file it
+    // refuses, or the system's when it cannot look. It sees the very file that
+    // the save replaces.
+    std::function<FileError(int fd, const struct stat& status)> check;
     // An existing empty file is filled in place rather than replaced, for the
     // thumbnail services that made it and read it through their own descriptor.
     bool fill_empty_in_place = false;
@@ -31,10 +32,11 @@ struct SaveOptions {
 //    a dangling one: the file it names is saved in that file's folder and the
 //    link stays as it is. A link the kernel's protected_symlinks rule forbids
 //    (another user's link in a sticky folder everyone may write, like /tmp),
-//    in any component of the path, fails with "Permission denied", whatever
-//    the machine's setting. So does another user's file in such a folder
-//    that the folder's owner does not own either (protected_regular, value 1:
-//    RefuseOtherUsersFileInSharedFolder): it is neither written nor replaced.
+//    in any component of the path, fails as ForbiddenLink ("Permission
+//    denied"), whatever the machine's setting. Another user's file in such a
+//    folder that the folder's owner does not own either (protected_regular,
+//    value 1: RefuseOtherUsersFileInSharedFolder) fails as PlantedFile
+//    ("Permission denied"): it is neither written nor replaced.
 // 2. Only a regular file on an ordinary file system is written: a folder fails
 //    with "Is a directory"; a FIFO, socket or device node with "Not a regular
 //    file", and is never opened; a file or folder on proc, sysfs and the like
@@ -65,9 +67,9 @@ struct SaveOptions {
 //    a live save's file there is waited for, two seconds at most.
 // 5. Where a new file would change what the user sees, the existing file is
 //    written in place instead (in_place_write.h): all or nothing, the old
-//    bytes put back when the write fails, and the words saying so where even
-//    that fails ("the file is damaged") or where the new bytes are in but
-//    could not be flushed. That is when
+//    bytes put back when the write fails, and the failure's target saying so
+//    where even that fails (TargetState::Damaged) or where the new bytes are
+//    in but could not be flushed (TargetState::NewBytesUnsure). That is when
 //    - it has more than one hard link, which a new file would split;
 //    - its folder takes no new file (creating one fails with EACCES, EPERM or
 //      EROFS, never on a full disk or another failure);
@@ -83,8 +85,11 @@ struct SaveOptions {
 //    - options.fill_empty_in_place is set and it is empty.
 // 6. A new target whose folder takes no new file fails; nothing is created.
 //
-// On failure the words are the system's reason, and the target is as it
-// was, unless the words say otherwise (5). The memory and the time of a save
+// On failure the words are the system's reason or the refusal's, and the
+// target is as it was (TargetState::AsItWas) unless the failure's target says
+// otherwise (5); FailureText gives both as one line. The new bytes are also in
+// when the folder could not be flushed after the rename
+// (TargetState::NewBytesUnsure). The memory and the time of a save
 // do not depend on the old file's size nor on the folder's, and no exception
 // leaves it: running out of memory is the failure ENOMEM.
 //

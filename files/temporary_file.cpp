@@ -67,11 +67,11 @@ template <typename Take>
 FileError TakeHiddenName(int folder, const std::string& name, uid_t target_owner, Take take) {
     for (int round = 0;; ++round) {
         FileError error = take();
-        if (error.code != EEXIST) {
+        if (error.kind != FailureKind::System || error.code != EEXIST) {
             return error;
         }
         error = FreeTemporaryName(folder, name, target_owner);
-        if (error.code == EAGAIN && round < kWaitRounds) {
+        if (error.kind == FailureKind::SaveUnderWay && round < kWaitRounds) {
             const timespec step{0, kWaitStepNanoseconds};
             ::nanosleep(&step, nullptr);
         } else if (error.Failed()) {

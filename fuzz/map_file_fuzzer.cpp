@@ -121,8 +121,8 @@ MapReadStatus ExpectedStatus(std::span<const std::uint8_t> file) {
 // reading that file gives the same level again.
 void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> record) {
     const ScratchFiles& files = Scratch();
-    const MapWriteResult written = WriteMapFile(files.saved, loaded);
-    FUZZ_CHECK(written.ok);
+    const FileError written = WriteMapFile(files.saved, loaded);
+    FUZZ_CHECK(!written.Failed());
     const std::vector<std::uint8_t> saved = ReadWholeFile(files.saved);
     FUZZ_CHECK(std::equal(saved.begin(), saved.end(), record.begin(), record.end()));
 

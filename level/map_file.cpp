@@ -43,11 +43,8 @@ MapReadResult ReadMapFile(const std::string& path, Level& level) {
     }
 }
 
-MapWriteResult WriteMapFile(const std::string& path, const Level& level,
-                            const SaveOptions& options) {
-    const MapRecord record = EncodeRecord(level);
-    const FileError error = SaveFile(path, record, options);
-    return {!error.Failed(), error.words};
+FileError WriteMapFile(const std::string& path, const Level& level, const SaveOptions& options) {
+    return SaveFile(path, EncodeRecord(level), options);
 }
 
 } // namespace kubrel

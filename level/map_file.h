@@ -47,13 +47,6 @@ struct MapReadResult {
     bool Loaded() const { return status == MapReadStatus::Loaded; }
 };
 
-struct MapWriteResult {
-    bool ok = false;
-    std::string reason; // the system's words when !ok
-
-    explicit operator bool() const { return ok; }
-};
-
 // The 274 bytes of the record for the level's cube colours, markers and tiles,
 // written as the level holds them.
 MapRecord EncodeRecord(const Level& level);
@@ -89,15 +82,15 @@ MapReadResult ReadMapFile(const std::string& path, Level& level);
 //   map whose owner, group, ACL or attributes a new file could not keep
 //   (another user's group-writable map) and a map that is a mount point of its
 //   own are written in place, so that they keep their links, owner and inode:
-//   all or nothing, or the reason says what the map holds;
+//   all or nothing, or the failure's target says what the map holds;
 // - a symbolic link is followed as the kernel would and the file it names is
 //   saved; the link stays; another user's link in a sticky folder is refused;
 // - a folder, FIFO, socket, device node or kernel file is refused and left as
 //   it was.
-// On failure the reason is returned: the system's words when the map is as it
-// was, more words when it is not. `options` may add a check of the existing
-// file. The level is only read.
-MapWriteResult WriteMapFile(const std::string& path, const Level& level,
-                            const SaveOptions& options = {});
+// On failure SaveFile's failure is returned as it is: its kind, its words and
+// what it left the map in (TargetState). `options` may add a check of the
+// existing file. The level is only read.
+FileError WriteMapFile(const std::string& path, const Level& level,
+                       const SaveOptions& options = {});
 
 } // namespace kubrel

@@ -11,7 +11,6 @@
 #include "regular_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -27,68 +26,69 @@ namespace {
 // anything longer is refused before it fills the memory.
 constexpr std::size_t kMaxTextSize = 64 * 1024;
 
-struct TextInput {
-    std::string text;
-    std::string failure; // empty when the whole text was read
-};
-
-// Reads from fd up to its end, or to just past kMaxTextSize.
-TextInput ReadAll(int fd) {
+// Reads from fd up to its end, or to just past kMaxTextSize: a text longer
+// than that is cut there, one byte past it.
+Result<std::string> ReadAll(int fd) {
     std::vector<std::uint8_t> buffer(kMaxTextSize + 1);
     const Result<std::size_t> got = ReadUpTo(fd, buffer);
     if (!got.Ok()) {
-        return {{}, "cannot be read: " + got.Error().words};
+        return got.Error();
     }
-    if (*got > kMaxTextSize) {
-        return {{},
-                "longer than a level's text can be (" + std::to_string(kMaxTextSize) +
-                    " bytes at most)"};
-    }
-    return {std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got)), {}};
+    return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got));
 }
 
 // Reads the text from standard input for "-", otherwise from the regular file
 // at path, opened as map files are (OpenRegularFile): the open never waits, so
 // a file another process holds a lease on is refused at once, and a FIFO or
 // device is refused without a byte read.
-TextInput ReadTextInput(const std::string& path) {
+Result<std::string> ReadTextInput(const std::string& path) {
     if (path == "-") {
         return ReadAll(STDIN_FILENO);
     }
     const Result<OpenedFile> opened = OpenRegularFile(path, O_RDONLY);
     if (!opened.Ok()) {
-        return {{}, "cannot be read: " + opened.Error().words + DescriptorPathHint(path, false)};
+        FileError error = opened.Error();
+        error.words += DescriptorPathHint(path, false);
+        return error;
     }
     return ReadAll(opened->file.Get());
 }
 
-// Why the file open at fd must not be replaced by a map, or nothing when it
-// may: it is empty, or it begins with the magic, whole or cut short.
-std::optional<std::string> ReasonToKeep(int fd, const struct stat& status) {
+// The refusal of the file open at fd, which must not be replaced by a map, or
+// no failure when it may: it is empty, or it begins with the magic, whole or
+// cut short.
+FileError ReasonToKeep(int fd, const struct stat& status) {
     if (status.st_size == 0) {
-        return std::nullopt;
+        return {};
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
     const Result<std::size_t> got = ReadUpToAt(fd, head, 0);
     if (!got.Ok()) {
-        return "cannot be read: " + got.Error().words + "; build replaces only map files";
+        return CheckRefusal("cannot be read: " + got.Error().words +
+                            "; build replaces only map files");
     }
     if (*got == head.size() && head == MAP_MAGIC) {
-        return std::nullopt;
+        return {};
     }
-    return "not a map file; build replaces only map files";
+    return CheckRefusal("not a map file; build replaces only map files");
 }
 
 } // namespace
 
 std::optional<Level> ReadLevelText(const std::string& text_path, std::ostream& err) {
     const std::string text_name = text_path == "-" ? kStandardInputName : text_path;
-    const TextInput input = ReadTextInput(text_path);
-    if (!input.failure.empty()) {
-        ReportError(err, text_name, input.failure);
+    const Result<std::string> input = ReadTextInput(text_path);
+    if (!input.Ok()) {
+        ReportError(err, text_name, "cannot be read: " + input.Error().words);
         return std::nullopt;
     }
-    const LevelTextResult parsed = ParseLevelText(input.text);
+    if (input->size() > kMaxTextSize) {
+        ReportError(err, text_name,
+                    "longer than a level's text can be (" + std::to_string(kMaxTextSize) +
+                        " bytes at most)");
+        return std::nullopt;
+    }
+    const LevelTextResult parsed = ParseLevelText(*input);
     if (!parsed.ok) {
         err << QuoteFileName(text_name) << ':' << parsed.line << ": " << parsed.expected << '\n';
         return std::nullopt;
@@ -102,21 +102,18 @@ int BuildMapFile(const std::string& text_path, const std::string& map_path, std:
         return kExitFailed;
     }
     // Checked on the very file the save replaces, open for reading and writing.
-    std::optional<std::string> reason;
     SaveOptions options;
-    options.check = [&reason](int fd, const struct stat& status) {
-        reason = ReasonToKeep(fd, status);
-        return reason ? std::optional(FileError{EEXIST, *reason}) : std::nullopt;
-    };
-    const MapWriteResult written = WriteMapFile(map_path, *level, options);
-    if (reason) {
-        ReportError(err, map_path, *reason);
+    options.check = [](int fd, const struct stat& status) { return ReasonToKeep(fd, status); };
+    const FileError error = WriteMapFile(map_path, *level, options);
+    if (error.kind == FailureKind::RefusedByCheck) {
+        ReportError(err, map_path, error.words);
         return kExitFailed;
     }
-    if (!written) {
+    if (error.Failed()) {
         ReportError(err, map_path,
-                    "cannot be written: " + written.reason + DescriptorPathHint(map_path, true));
-        return kExitFailed;
+                    "cannot be written: " + FailureText(error) +
+                        DescriptorPathHint(map_path, true));
+        return FailedWriteStatus(error);
     }
     return kExitOk;
 }

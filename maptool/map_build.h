@@ -21,7 +21,10 @@ inline constexpr const char* kStandardInputName = "standard input";
 //   - something other than a map file is at map_path, which it will not
 //     destroy: "kubrel-map: MAP: not a map file; ..." on err. An empty file,
 //     or a map cut short, is replaced.
-// Returns the exit status: 0 when the map was written, 1 otherwise.
+// Returns the exit status: 0 when the map was written; 1 when it was not and
+// the file at map_path is as it was; 3 when a failed write changed it (a
+// write in place whose new bytes may not be on disk, or that left it
+// damaged), the message saying which.
 int BuildMapFile(const std::string& text_path, const std::string& map_path, std::ostream& err);
 
 // The level of the text at text_path ("-": standard input), read and parsed as

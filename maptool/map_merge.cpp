@@ -132,11 +132,13 @@ public:
         const std::optional<Level> base =
             base_.read.Loaded() ? std::optional(base_.level) : std::nullopt;
         const LevelMerge merge = MergeLevels(base, ours_.level, theirs_.level);
-        if (!request_.picture.empty() && !SaveMergePicture(merge)) {
-            return kExitMergeTrouble;
+        if (!request_.picture.empty()) {
+            if (const int status = SaveMergePicture(merge); status != kExitOk) {
+                return status == kExitOutputChanged ? status : kExitMergeTrouble;
+            }
         }
-        if (!SaveOurs(merge.merged)) {
-            return kExitMergeTrouble;
+        if (const int status = SaveOurs(merge.merged); status != kExitOk) {
+            return status;
         }
         const std::string name =
             QuoteFileName(request_.name.empty() ? request_.ours : request_.name);
@@ -170,7 +172,8 @@ private:
         return false;
     }
 
-    bool SaveMergePicture(const LevelMerge& merge) {
+    // SavePicture's status.
+    int SaveMergePicture(const LevelMerge& merge) {
         std::vector<BoardTile> tiles;
         for (const MergeConflict& conflict : merge.conflicts) {
             if (conflict.tile) {
@@ -179,41 +182,40 @@ private:
         }
         const std::array reads{base_.read, ours_.read, theirs_.read};
         return SavePicture(RenderOutlined(merge.merged, tiles), reads, request_.picture, out_,
-                           err_) == kExitOk;
+                           err_);
     }
 
     // Saves the merged level over ours, but only over the very file that was
     // read as ours, holding the same record still: a file put in its place or
-    // changed since is someone's work, and is left as it is.
-    bool SaveOurs(const Level& merged) {
+    // changed since is someone's work, and is left as it is. Gives kExitOk,
+    // kExitMergeTrouble with ours as it was, or kExitOutputChanged when a
+    // failed write changed it.
+    int SaveOurs(const Level& merged) {
         const MapRecord record = EncodeRecord(ours_.level);
-        std::optional<std::string> refusal;
         SaveOptions options;
         options.check = [&](int fd, const struct stat& status) {
-            refusal = ChangedSinceRead(record, fd, status);
-            return refusal ? std::optional(FileError{EEXIST, *refusal}) : std::nullopt;
+            return ChangedSinceRead(record, fd, status);
         };
-        const MapWriteResult written = WriteMapFile(request_.ours, merged, options);
-        if (refusal) {
-            Report("ours", request_.ours, *refusal);
-            return false;
+        const FileError error = WriteMapFile(request_.ours, merged, options);
+        if (error.kind == FailureKind::RefusedByCheck) {
+            Report("ours", request_.ours, error.words);
+            return kExitMergeTrouble;
         }
-        if (!written) {
-            Report("ours", request_.ours, "cannot be written: " + written.reason);
-            return false;
+        if (error.Failed()) {
+            Report("ours", request_.ours, "cannot be written: " + FailureText(error));
+            return error.target == TargetState::AsItWas ? kExitMergeTrouble : kExitOutputChanged;
         }
-        return true;
+        return kExitOk;
     }
 
-    std::optional<std::string> ChangedSinceRead(const MapRecord& record, int fd,
-                                                const struct stat& status) const {
+    FileError ChangedSinceRead(const MapRecord& record, int fd, const struct stat& status) const {
         MapRecord now{};
         const Result<std::size_t> got = ReadUpToAt(fd, now, 0);
         if (status.st_dev != ours_.read.device || status.st_ino != ours_.read.inode || !got.Ok() ||
             *got != now.size() || now != record) {
-            return "changed while it was being merged; left as it is";
+            return CheckRefusal("changed while it was being merged; left as it is");
         }
-        return std::nullopt;
+        return {};
     }
 
     const MergeRequest& request_;

@@ -64,7 +64,9 @@ struct MergeRequest {
 // whole map (BASE may also be empty), cannot be read, the picture cannot be
 // saved, OURS cannot be written or has changed since it was read; the line on
 // err is "kubrel-map: FILE: reason", or with a name
-// "kubrel-map: NAME: base|ours|theirs: reason" for a map.
+// "kubrel-map: NAME: base|ours|theirs: reason" for a map. kExitOutputChanged
+// (3) when a failed write changed OURS or the picture (written in place, its
+// new bytes may not be on disk, or it is damaged), the reason saying which.
 int MergeMapFiles(const MergeRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace kubrel

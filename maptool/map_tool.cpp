@@ -230,7 +230,7 @@ int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostrea
     out.flush();
     if (!out) {
         ReportError(err, "standard output", OutputFailure(out));
-        return line.command == ToolCommand::Diff ? kExitDiffTrouble : kExitOutputFailed;
+        return line.command == ToolCommand::Diff ? kExitDiffTrouble : kExitOutputChanged;
     }
     return status;
 }

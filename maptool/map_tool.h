@@ -15,7 +15,7 @@ namespace kubrel {
 // out, the standard output, is flushed before returning. When it cannot be
 // written, "kubrel-map: standard output: cannot be written: REASON" goes to
 // err, the system's reason when out writes through a DescriptorOutputBuffer,
-// and the status is diff's trouble (2) for diff, otherwise kExitOutputFailed,
+// and the status is diff's trouble (2) for diff, otherwise kExitOutputChanged,
 // never a status that a script would read as "a map failed" or as success.
 int RunMapTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 

@@ -9,8 +9,6 @@
 #include "save_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <optional>
 #include <sys/stat.h>
 
 namespace kubrel {
@@ -30,15 +28,14 @@ int WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::ostream& out
 
 int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
                 const std::string& path, std::ostream& out, std::ostream& err) {
-    const PngResult png = EncodePng(image);
-    if (!png.ok) {
-        ReportError(err, OutputName(path), "cannot be encoded: " + png.reason);
+    const Result<std::vector<std::uint8_t>> png = EncodePng(image);
+    if (!png.Ok()) {
+        ReportError(err, OutputName(path), "cannot be encoded: " + png.Error().words);
         return kExitFailed;
     }
     if (IsStandardStream(path)) {
-        return WriteToStandardOutput(png.bytes, out, err);
+        return WriteToStandardOutput(*png, out, err);
     }
-    std::optional<std::string> refusal;
     SaveOptions options;
     options.fill_empty_in_place = true;
     options.check = [&](int fd, const struct stat& status) {
@@ -48,18 +45,17 @@ int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from
             return status.st_dev == map.device && status.st_ino == map.inode;
         });
         const MapReadResult& map = same != drawn_from.end() ? *same : drawn_from.front();
-        refusal = RefuseRenderTarget(map, fd, status);
-        return refusal ? std::optional(FileError{EEXIST, *refusal}) : std::nullopt;
+        return RefuseRenderTarget(map, fd, status);
     };
-    const FileError error = SaveFile(path, png.bytes, options);
-    if (refusal) {
-        ReportError(err, path, *refusal);
+    const FileError error = SaveFile(path, *png, options);
+    if (error.kind == FailureKind::RefusedByCheck) {
+        ReportError(err, path, error.words);
         return kExitFailed;
     }
     if (error.Failed()) {
         ReportError(err, path,
-                    "cannot be written: " + error.words + DescriptorPathHint(path, true));
-        return kExitFailed;
+                    "cannot be written: " + FailureText(error) + DescriptorPathHint(path, true));
+        return FailedWriteStatus(error);
     }
     return kExitOk;
 }

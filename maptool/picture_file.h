@@ -24,8 +24,9 @@ int WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::ostream& out
 // empty file already at the path is filled rather than replaced, for the
 // thumbnail services that read the output file they made through their own
 // descriptor. Says why not on err as "kubrel-map: PATH: reason" and returns
-// kExitFailed when it did not save it, kExitOk when it did. drawn_from holds
-// one map at least.
+// kExitFailed when it did not save it and the file at path is as it was,
+// kExitOutputChanged when a failed write changed it (FailedWriteStatus),
+// kExitOk when it saved it. drawn_from holds one map at least.
 int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
                 const std::string& path, std::ostream& out, std::ostream& err);
 

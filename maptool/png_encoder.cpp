@@ -88,10 +88,10 @@ std::vector<std::uint8_t> TakeFile(spng_ctx* context, int& error) {
 
 } // namespace
 
-PngResult EncodePng(const RgbImage& image) {
+Result<std::vector<std::uint8_t>> EncodePng(const RgbImage& image) {
     const EncoderContext context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) {
-        return {false, {}, "out of memory"};
+        return ErrorFromCode(ENOMEM);
     }
     int error = spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
     error = error ? error
@@ -102,10 +102,13 @@ PngResult EncodePng(const RgbImage& image) {
     }
     std::vector<std::uint8_t> bytes =
         error ? std::vector<std::uint8_t>{} : TakeFile(context.get(), error);
-    if (error != 0) {
-        return {false, {}, spng_strerror(error)};
+    if (error == SPNG_EMEM) {
+        return ErrorFromCode(ENOMEM);
     }
-    return {true, std::move(bytes), {}};
+    if (error != 0) {
+        return FileError{FailureKind::System, EINVAL, spng_strerror(error)};
+    }
+    return bytes;
 }
 
 } // namespace kubrel

@@ -7,17 +7,16 @@
 
 namespace kubrel {
 
-std::optional<std::string> RefuseRenderTarget(const MapReadResult& map, int fd,
-                                              const struct stat& status) {
+FileError RefuseRenderTarget(const MapReadResult& map, int fd, const struct stat& status) {
     if (status.st_dev == map.device && status.st_ino == map.inode) {
-        return "not replaced: it is the map being rendered";
+        return CheckRefusal("not replaced: it is the map being rendered");
     }
     std::array<std::uint8_t, MAP_MAGIC.size()> head{};
     const Result<std::size_t> got = ReadUpToAt(fd, head, 0);
     if (got.Ok() && *got == head.size() && head == MAP_MAGIC) {
-        return "not replaced: it is a map file";
+        return CheckRefusal("not replaced: it is a map file");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kubrel

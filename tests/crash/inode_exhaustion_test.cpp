@@ -61,11 +61,12 @@ TEST_F(InodeExhaustion, SaveOverAMapFailsAndLeavesTheOldBytes) {
             message = std::string("filling the inodes stopped with ") + std::strerror(error);
             return 1;
         }
-        const MapWriteResult result = WriteMapFile(map.string(), crash_test::NewLevel());
+        const FileError result = WriteMapFile(map.string(), crash_test::NewLevel());
         struct stat after {};
         ::stat(map.c_str(), &after);
-        if (result.ok || result.reason != "No space left on device") {
-            message += "the save gave " + (result.ok ? "success" : result.reason) + "; ";
+        if (!result.Failed() || FailureText(result) != "No space left on device") {
+            message +=
+                "the save gave " + (!result.Failed() ? "success" : FailureText(result)) + "; ";
         }
         if (ReadBytes(map) != crash_test::OldRecord() || after.st_ino != before.st_ino) {
             message += "the old map was not left as it was; ";

@@ -147,9 +147,9 @@ SaveRun PathFixture::Save(std::optional<crash_check::Fault> fault) {
             run.message.pop_back();
         }
     } else {
-        const MapWriteResult result = WriteMapFile(TargetPath().string(), NewLevel());
-        run.saved = result.ok;
-        run.message = result.reason;
+        const FileError result = WriteMapFile(TargetPath().string(), NewLevel());
+        run.saved = !result.Failed();
+        run.message = FailureText(result);
     }
     run.calls = recorder.Calls();
     run.fault_applied = recorder.FaultApplied();

@@ -5,6 +5,7 @@
 #include "form_test.h"
 #include "map_file.h"
 #include "run_as_user.h"
+#include "write_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ enum class SpecialFile { FifoWithASilentWriter, Folder, Device };
 } // namespace
 
 Q_DECLARE_METATYPE(SpecialFile)
+Q_DECLARE_METATYPE(test_support::WriteFault)
 
 namespace {} // namespace
 
@@ -49,6 +51,8 @@ private slots:
     void loadingAFileThatIsNotRegular_data();
     void loadingAFileThatIsNotRegular();
     void savingAWriteProtectedMap();
+    void failedSaveSaysWhatTheMapHolds_data();
+    void failedSaveSaysWhatTheMapHolds();
 
 private:
     void placeMarkersAndPaint();
@@ -72,7 +76,7 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
     const QString file = dir_->filePath(QStringLiteral("level.map"));
     Level old = StartupLevel();
     old.StartX = old.StartY = old.EndX = old.EndY = 3;
-    QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
+    QVERIFY(!WriteMapFile(QFile::encodeName(file).toStdString(), old).Failed());
     const QByteArray before = ReadAll(file);
     placeMarkersAndPaint();
     shown_->ui.QueueChoice(file);
@@ -115,7 +119,7 @@ void TestForm1FileFaults::fileVanishingBeforeTheRead() {
     const QString file = dir_->filePath(QStringLiteral("level.map"));
     Level saved = StartupLevel();
     saved.Map(4, 4) = 5;
-    QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), saved));
+    QVERIFY(!WriteMapFile(QFile::encodeName(file).toStdString(), saved).Failed());
     shown_->ui.QueueChoice(file);
     shown_->ui.while_dialog_open = [file] { QFile::remove(file); };
     shown_->form->comLoad_Click();
@@ -189,7 +193,7 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
     const QString file = dir_->filePath(QStringLiteral("level.map"));
     Level old = StartupLevel();
     old.StartX = old.StartY = old.EndX = old.EndY = 3;
-    QVERIFY(WriteMapFile(QFile::encodeName(file).toStdString(), old));
+    QVERIFY(!WriteMapFile(QFile::encodeName(file).toStdString(), old).Failed());
     const QByteArray before = ReadAll(file);
     for (const QString& path : {dir_->path(), file}) {
         QCOMPARE(chown(QFile::encodeName(path).constData(), user.uid, user.gid), 0);
@@ -217,6 +221,54 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
     QCOMPARE(stat(QFile::encodeName(file).constData(), &after), 0);
     QCOMPARE(after.st_mode & 07777, mode_t(0444));
     QCOMPARE(FolderEntries(), QStringList{QStringLiteral("level.map")});
+}
+
+// A save that fails in place (the map has a second hard link) says in its box
+// what the map holds, as the failure's target says: as it was, the new level
+// not yet on disk, or damaged. The faults come through the system-call seam.
+void TestForm1FileFaults::failedSaveSaysWhatTheMapHolds_data() {
+    QTest::addColumn<test_support::WriteFault>("fault");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("keepsTheOldBytes");
+    QTest::newRow("write fails before any byte")
+        << test_support::kFailsBeforeAnyByte << QStringLiteral("No space left on device.") << true;
+    QTest::newRow("flush fails after the write")
+        << test_support::kFlushFailsAfterTheWrite
+        << QStringLiteral("Input/output error. The new map is in the file, but may not be on "
+                          "disk.")
+        << false;
+    QTest::newRow("putting the old bytes back fails")
+        << test_support::kPuttingBackFails
+        << QStringLiteral("No space left on device. The file is damaged: its old bytes could not "
+                          "be put back (No space left on device).")
+        << false;
+}
+
+void TestForm1FileFaults::failedSaveSaysWhatTheMapHolds() {
+    QFETCH(test_support::WriteFault, fault);
+    QFETCH(QString, after);
+    QFETCH(bool, keepsTheOldBytes);
+    const QString file = dir_->filePath(QStringLiteral("level.map"));
+    Level old = StartupLevel();
+    old.StartX = old.StartY = old.EndX = old.EndY = 3;
+    QVERIFY(!WriteMapFile(QFile::encodeName(file).toStdString(), old).Failed());
+    const QByteArray second = QFile::encodeName(dir_->filePath(QStringLiteral("second.map")));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), second.constData()), 0);
+    const QByteArray before = ReadAll(file);
+    placeMarkersAndPaint();
+    shown_->ui.QueueChoice(file);
+    {
+        const test_support::ScopedWriteFault faults(fault);
+        shown_->form->comSave_Click();
+    }
+
+    QCOMPARE(shown_->ui.messages.size(), 1);
+    const auto& box = shown_->ui.messages.constFirst();
+    QCOMPARE(box.title, QStringLiteral("Cannot save"));
+    QCOMPARE(box.icon, Icon::Critical);
+    QCOMPARE(box.text, QStringLiteral("Cannot save \"%1\": %2").arg(file, after));
+    QVERIFY(shown_->form->CurrentLevel().Unsaved);
+    QCOMPARE(ReadAll(file) == before, keepsTheOldBytes);
 }
 
 QTEST_MAIN(TestForm1FileFaults)

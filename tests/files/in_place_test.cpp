@@ -146,7 +146,8 @@ struct FaultCase {
     bool first_write_short; // the first pwrite lands only 100 bytes
     int failing_pwrites;    // the pwrites after that which fail with ENOSPC
     bool fsync_fails;       // the first fsync fails with EIO
-    const char* words;
+    const char* words;      // FailureText's
+    kubrel::TargetState target;
     Holds holds;
 };
 
@@ -192,27 +193,31 @@ TEST_P(InPlaceFault, LeavesTheOldOrTheNewMapAndSaysWhich) {
         calls.pwrite = fault::Pwrite;
         calls.fsync = fault::Fsync;
         const kubrel::ScopedSystemCalls faults(calls);
-        words = kubrel::SaveFile(Map().string(), kNewBytes).words;
-        return 0;
+        const kubrel::FileError error = kubrel::SaveFile(Map().string(), kNewBytes);
+        words = kubrel::FailureText(error);
+        return static_cast<int>(error.target);
     });
 
     ASSERT_TRUE(saved.exited) << saved.message;
     EXPECT_EQ(saved.message, c.words);
+    EXPECT_EQ(saved.exit_code, static_cast<int>(c.target));
     EXPECT_EQ(ReadBytes(Map()), BytesOf(c.holds));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InPlaceFault,
     ::testing::Values(
-        FaultCase{"write_fails", false, 1, false, "No space left on device", Holds::Old},
+        FaultCase{"write_fails", false, 1, false, "No space left on device",
+                  kubrel::TargetState::AsItWas, Holds::Old},
         FaultCase{"write_stops_part_of_the_way", true, 1, false, "No space left on device",
-                  Holds::Old},
+                  kubrel::TargetState::AsItWas, Holds::Old},
         FaultCase{"putting_back_fails_too", true, 2, false,
                   "No space left on device; the file is damaged: its old bytes could not be put "
                   "back (No space left on device)",
-                  Holds::TheFirst100NewBytes},
+                  kubrel::TargetState::Damaged, Holds::TheFirst100NewBytes},
         FaultCase{"flush_fails_after_the_write", false, 0, true,
-                  "Input/output error; the new bytes are in, but may not be on disk", Holds::New}),
+                  "Input/output error; the new bytes are in, but may not be on disk",
+                  kubrel::TargetState::NewBytesUnsure, Holds::New}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A save over an ordinary map whose new file cannot be made or given the old

@@ -31,9 +31,9 @@ constexpr int kFailed = 1;
 // the reason of a failed save.
 ChildOutcome SaveAs(const TestUser& user, const std::string& path) {
     return RunAsUser(user, [&path](std::string& reason) {
-        const MapWriteResult result = WriteMapFile(path, SavedLevel());
-        reason = result.reason;
-        return result.ok ? kSaved : kFailed;
+        const FileError result = WriteMapFile(path, SavedLevel());
+        reason = FailureText(result);
+        return !result.Failed() ? kSaved : kFailed;
     });
 }
 
@@ -293,13 +293,13 @@ TEST_F(MountedMapTest, ReadOnlyFileSystemGivesItsOwnReason) {
             message = std::string("cannot remount read-only: ") + std::strerror(error);
             return kNoPrivateMounts;
         }
-        const MapWriteResult over = WriteMapFile((mount / "level.map").string(), SavedLevel());
-        const MapWriteResult fresh = WriteMapFile((mount / "new.map").string(), SavedLevel());
+        const FileError over = WriteMapFile((mount / "level.map").string(), SavedLevel());
+        const FileError fresh = WriteMapFile((mount / "new.map").string(), SavedLevel());
         Findings found;
-        found.Expect(!over.ok && over.reason == "Read-only file system",
-                     "saving over a map: " + over.reason);
-        found.Expect(!fresh.ok && fresh.reason == "Read-only file system",
-                     "saving a new map: " + fresh.reason);
+        found.Expect(over.Failed() && FailureText(over) == "Read-only file system",
+                     "saving over a map: " + FailureText(over));
+        found.Expect(fresh.Failed() && FailureText(fresh) == "Read-only file system",
+                     "saving a new map: " + FailureText(fresh));
         found.Expect(ReadBytes(mount / "level.map") == OldMap(), "the old map changed");
         found.Expect(ListFolder(mount) == std::set<std::string>{"level.map"}, "files were added");
         message = found.text;
@@ -318,9 +318,9 @@ TEST_F(MountedMapTest, MapMountedOnItsOwnIsWrittenInPlace) {
             message = std::string("cannot bind a file: ") + std::strerror(error);
             return kNoPrivateMounts;
         }
-        const MapWriteResult result = WriteMapFile((mount / "level.map").string(), SavedLevel());
+        const FileError result = WriteMapFile((mount / "level.map").string(), SavedLevel());
         Findings found;
-        found.Expect(result.ok, "the save failed: " + result.reason);
+        found.Expect(!result.Failed(), "the save failed: " + FailureText(result));
         found.Expect(ReadBytes(mount / "source.map") == RecordOf(SavedLevel()),
                      "the mounted file does not hold the new map");
         found.Expect(ListFolder(mount) == std::set<std::string>{"level.map", "source.map"},

@@ -62,7 +62,7 @@ TEST_F(MapFileReadTest, KeepsOutOfRangeBytesThroughSaveAndLoad) {
     }
     ASSERT_EQ(saved.Map(0, 0), 200);
     const std::string path = PathOf("odd.map");
-    ASSERT_TRUE(WriteMapFile(path, saved).ok);
+    ASSERT_TRUE(!WriteMapFile(path, saved).Failed());
 
     const Level before = EditingLevel();
     Level level = before;

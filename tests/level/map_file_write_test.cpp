@@ -46,10 +46,10 @@ TEST_F(MapFileWriteTest, WritesTheStartupLevelAsTheExactRecord) {
     level.EndX = 15;
     level.EndY = 15;
 
-    const MapWriteResult result = WriteMapFile(PathOf("level.map"), level);
+    const FileError result = WriteMapFile(PathOf("level.map"), level);
 
-    ASSERT_TRUE(result.ok) << result.reason;
-    EXPECT_EQ(result.reason, "");
+    ASSERT_TRUE(!result.Failed()) << FailureText(result);
+    EXPECT_EQ(FailureText(result), "");
     std::vector<std::uint8_t> expected{'K', 'u', 'B', 'm', 'A', 'p', '1', '0'};
     expected.insert(expected.end(), 6, 7);           // cube colours
     expected.insert(expected.end(), {0, 0, 15, 15}); // start, end
@@ -62,7 +62,7 @@ TEST_F(MapFileWriteTest, WritesTheStartupLevelAsTheExactRecord) {
 TEST_F(MapFileWriteTest, CutsALongerOldFileToTheRecord) {
     WriteBytes(Folder() / "level.map", std::vector<std::uint8_t>(1000, 0xAB));
 
-    ASSERT_TRUE(WriteMapFile(PathOf("level.map"), SavedLevel()).ok);
+    ASSERT_TRUE(!WriteMapFile(PathOf("level.map"), SavedLevel()).Failed());
 
     EXPECT_EQ(ReadBytes(Folder() / "level.map"), RecordOf(SavedLevel()));
     EXPECT_EQ(ListFolder(Folder()), std::set<std::string>{"level.map"});
@@ -73,7 +73,7 @@ TEST_F(MapFileWriteTest, KeepsThePermissionBitsOfTheOldFile) {
     WriteBytes(path, RecordOf(EditingLevel()));
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
 
-    ASSERT_TRUE(WriteMapFile(path.string(), SavedLevel()).ok);
+    ASSERT_TRUE(!WriteMapFile(path.string(), SavedLevel()).Failed());
 
     EXPECT_EQ(PermissionBits(path), 0640u);
     EXPECT_EQ(ReadBytes(path), RecordOf(SavedLevel()));
@@ -84,7 +84,7 @@ TEST_F(MapFileWriteTest, KeepsThePermissionBitsOfTheOldFile) {
 TEST_F(MapFileWriteTest, GivesANewFileTheUsualModeLessTheUmask) {
     const UmaskScope umask(002);
 
-    ASSERT_TRUE(WriteMapFile(PathOf("level.map"), SavedLevel()).ok);
+    ASSERT_TRUE(!WriteMapFile(PathOf("level.map"), SavedLevel()).Failed());
 
     EXPECT_EQ(PermissionBits(Folder() / "level.map"), 0664u);
 }
@@ -94,9 +94,9 @@ TEST_F(MapFileWriteTest, GivesANewFileTheUsualModeLessTheUmask) {
 TEST_F(MapFileWriteTest, SavesUnderTheLongestNameTheSystemAllows) {
     const std::string name = std::string(251, 'n') + ".map";
 
-    const MapWriteResult result = WriteMapFile(PathOf(name), SavedLevel());
+    const FileError result = WriteMapFile(PathOf(name), SavedLevel());
 
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(!result.Failed()) << FailureText(result);
     EXPECT_EQ(ReadBytes(Folder() / name), RecordOf(SavedLevel()));
     EXPECT_EQ(ListFolder(Folder()), std::set<std::string>{name});
 }
@@ -122,9 +122,9 @@ TEST_P(MapFileLinkTest, ReplacesTheFileItNamesAndKeepsTheLink) {
     const fs::path linkText = GetParam().absolute ? target : fs::path("maps") / "real.map";
     fs::create_symlink(linkText, link);
 
-    const MapWriteResult result = WriteMapFile(link.string(), SavedLevel());
+    const FileError result = WriteMapFile(link.string(), SavedLevel());
 
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(!result.Failed()) << FailureText(result);
     EXPECT_EQ(ReadBytes(target), RecordOf(SavedLevel()));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), linkText);
@@ -157,10 +157,10 @@ protected:
 };
 
 TEST_P(UnwritablePathTest, FailsWithTheSystemsReasonAndCreatesNothing) {
-    const MapWriteResult result = WriteMapFile(PathOf(GetParam().path), SavedLevel());
+    const FileError result = WriteMapFile(PathOf(GetParam().path), SavedLevel());
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_FALSE(!result.Failed());
+    EXPECT_EQ(FailureText(result), GetParam().reason);
     EXPECT_EQ(ListFolder(Folder()), (std::set<std::string>{"dir", "file"}));
     EXPECT_EQ(ListFolder(Folder() / "dir"), std::set<std::string>{});
     EXPECT_EQ(ReadBytes(Folder() / "file"), RecordOf(EditingLevel()));
@@ -172,10 +172,10 @@ TEST_F(MapFileWriteTest, RefusesToReplaceASpecialFile) {
     const fs::path fifo = Folder() / "pipe.map";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
 
-    const MapWriteResult result = WriteMapFile(fifo.string(), SavedLevel());
+    const FileError result = WriteMapFile(fifo.string(), SavedLevel());
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.reason, "Not a regular file");
+    EXPECT_FALSE(!result.Failed());
+    EXPECT_EQ(FailureText(result), "Not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(ListFolder(Folder()), std::set<std::string>{"pipe.map"});
 }
@@ -205,9 +205,9 @@ TEST_F(MapFileWriteTest, DiskFillingUpMidWriteKeepsTheOldMap) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return kNoLimit;
         }
-        const MapWriteResult result = WriteMapFile(path, SavedLevel());
-        reason = result.reason;
-        return result.ok ? kWritten : kFailed;
+        const FileError result = WriteMapFile(path, SavedLevel());
+        reason = FailureText(result);
+        return !result.Failed() ? kWritten : kFailed;
     });
 
     ASSERT_TRUE(child.started);

@@ -70,16 +70,15 @@ TEST_P(PngEncoder, DecodesToTheSamePixelsInTheLeastKindOfPng) {
     const EncodeCase& c = GetParam();
     const RgbImage image = Pattern(c.width, c.height, c.colors);
 
-    const kubrel::PngResult png = kubrel::EncodePng(image);
+    const kubrel::Result<std::vector<std::uint8_t>> png = kubrel::EncodePng(image);
 
-    ASSERT_TRUE(png.ok) << png.reason;
-    ASSERT_GT(png.bytes.size(), 26u);
-    EXPECT_EQ(png.bytes[24], c.bit_depth);
-    EXPECT_EQ(png.bytes[25], c.color_type);
-    const QImage decoded =
-        QImage::fromData(QByteArray(reinterpret_cast<const char*>(png.bytes.data()),
-                                    static_cast<qsizetype>(png.bytes.size())),
-                         "PNG");
+    ASSERT_TRUE(png.Ok()) << png.Error().words;
+    ASSERT_GT(png->size(), 26u);
+    EXPECT_EQ((*png)[24], c.bit_depth);
+    EXPECT_EQ((*png)[25], c.color_type);
+    const QImage decoded = QImage::fromData(
+        QByteArray(reinterpret_cast<const char*>(png->data()), static_cast<qsizetype>(png->size())),
+        "PNG");
     ASSERT_FALSE(decoded.isNull()) << "not a PNG";
     EXPECT_EQ(decoded.width(), c.width);
     EXPECT_EQ(decoded.height(), c.height);

@@ -81,11 +81,12 @@ int Check(const char* mapPath, const char* pngPath, int edge) {
 int main(int argc, char* argv[]) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "write" && argc == 3) {
-        const MapWriteResult written = WriteMapFile(argv[2], ProbeLevel());
-        if (!written) {
-            std::fprintf(stderr, "thumbnail-probe: %s: %s\n", argv[2], written.reason.c_str());
+        const FileError written = WriteMapFile(argv[2], ProbeLevel());
+        if (written.Failed()) {
+            std::fprintf(stderr, "thumbnail-probe: %s: %s\n", argv[2],
+                         FailureText(written).c_str());
         }
-        return written ? 0 : 1;
+        return written.Failed() ? 1 : 0;
     }
     if (mode == "check" && argc == 5) {
         return Check(argv[2], argv[3], std::atoi(argv[4]));

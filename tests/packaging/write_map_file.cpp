@@ -18,9 +18,9 @@ int main(int argc, char* argv[]) {
     level.StartY = 2;
     level.EndX = 14;
     level.EndY = 13;
-    const MapWriteResult result = WriteMapFile(argv[1], level);
-    if (!result) {
-        std::fprintf(stderr, "write-map-file: %s: %s\n", argv[1], result.reason.c_str());
+    const FileError result = WriteMapFile(argv[1], level);
+    if (result.Failed()) {
+        std::fprintf(stderr, "write-map-file: %s: %s\n", argv[1], FailureText(result).c_str());
         return 1;
     }
     return 0;
