@@ -142,7 +142,8 @@ int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-// As diff(1): 0 the same, 1 they differ, 2 trouble. With a picture path,
+// As diff(1): 0 the same, 1 they differ, 2 trouble; 3 when a picture that
+// could not be saved was changed all the same. With a picture path,
 // also saves both maps side by side with their changed tiles outlined.
 int Diff(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (IsStandardStream(line.picture)) {
@@ -159,10 +160,12 @@ int Diff(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const std::string& change : changes) {
         out << change << '\n';
     }
-    if (!line.picture.empty() &&
-        SavePicture(DiffPicture(a->level, b->level), std::array{a->read, b->read}, line.picture,
-                    out, err) != kExitOk) {
-        return kExitDiffTrouble;
+    if (!line.picture.empty()) {
+        const int saved = SavePicture(DiffPicture(a->level, b->level), std::array{a->read, b->read},
+                                      line.picture, out, err);
+        if (saved != kExitOk) {
+            return saved == kExitOutputChanged ? saved : kExitDiffTrouble;
+        }
     }
     return changes.empty() ? kExitOk : kExitDiffer;
 }

@@ -1,5 +1,5 @@
 // What kubrel-map's status says of a file it failed to write, for a script to
-// tell: 1 (2 for merge, git's trouble) when the file is as it was, 3 when the
+// tell: 1 (2 for merge and diff, their trouble) when the file is as it was, 3 when the
 // failed write changed it. The faults come through the file library's
 // system-call seam, on maps with a second hard link, which are written in
 // place: a write that fails before any byte lands, a flush that fails after
@@ -26,7 +26,7 @@ namespace {
 using namespace kubrel;
 using namespace test_support;
 
-enum class Command { Build, Render, Merge };
+enum class Command { Build, Render, Merge, DiffPicture };
 enum class Holds { Old, New, Neither };
 
 struct FailedWriteCase {
@@ -48,12 +48,11 @@ class FailedWrite : public TempFolderTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        const FailedWriteCase& c = GetParam();
         WriteBytes(PathOf("good.map"), RecordOf(GoodLevel()));
         WriteBytes(PathOf("marked.map"), RecordOf(MarkedLevel()));
         const std::string text = DumpLevel(MarkedLevel());
         WriteBytes(PathOf("marked.txt"), std::vector<std::uint8_t>(text.begin(), text.end()));
-        if (c.command == Command::Render) {
+        if (IsPicture()) {
             target_ = PathOf("picture.png");
             WriteBytes(target_, kOldPicture);
         } else {
@@ -65,6 +64,10 @@ protected:
         old_ = ReadBytes(target_);
     }
 
+    bool IsPicture() const {
+        return GetParam().command == Command::Render || GetParam().command == Command::DiffPicture;
+    }
+
     std::vector<std::string> Arguments() const {
         switch (GetParam().command) {
         case Command::Build:
@@ -73,6 +76,8 @@ protected:
             return {"render", PathOf("good.map"), target_};
         case Command::Merge:
             return {"merge", PathOf("good.map"), target_, PathOf("marked.map")};
+        case Command::DiffPicture:
+            return {"diff", "--picture", target_, PathOf("good.map"), PathOf("marked.map")};
         }
         return {};
     }
@@ -99,7 +104,7 @@ TEST_P(FailedWrite, StatusSaysWhetherTheFileChanged) {
     EXPECT_EQ(run.message, "kubrel-map: " + target_ + ": cannot be written: " + c.reason + "\n");
     const std::vector<std::uint8_t> now = ReadBytes(target_);
     EXPECT_EQ(now == old_, c.holds == Holds::Old);
-    if (c.command != Command::Render) {
+    if (!IsPicture()) {
         EXPECT_EQ(now == RecordOf(MarkedLevel()), c.holds == Holds::New);
     } else if (c.holds == Holds::New) {
         EXPECT_TRUE(now.size() > 8 && now[1] == 'P' && now[2] == 'N' && now[3] == 'G');
@@ -114,25 +119,28 @@ constexpr const char* kDamaged = "No space left on device; the file is damaged: 
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedWrite,
-    ::testing::Values(
-        FailedWriteCase{"build_fails_before_any_byte", Command::Build, kFailsBeforeAnyByte, 1,
-                        kNoSpace, Holds::Old},
-        FailedWriteCase{"build_flush_fails", Command::Build, kFlushFailsAfterTheWrite, 3,
-                        kNotFlushed, Holds::New},
-        FailedWriteCase{"build_put_back_fails", Command::Build, kPuttingBackFails, 3, kDamaged,
-                        Holds::Neither},
-        FailedWriteCase{"render_fails_before_any_byte", Command::Render, kFailsBeforeAnyByte, 1,
-                        kNoSpace, Holds::Old},
-        FailedWriteCase{"render_flush_fails", Command::Render, kFlushFailsAfterTheWrite, 3,
-                        kNotFlushed, Holds::New},
-        FailedWriteCase{"render_put_back_fails", Command::Render, kPuttingBackFails, 3, kDamaged,
-                        Holds::Neither},
-        FailedWriteCase{"merge_fails_before_any_byte", Command::Merge, kFailsBeforeAnyByte, 2,
-                        kNoSpace, Holds::Old},
-        FailedWriteCase{"merge_flush_fails", Command::Merge, kFlushFailsAfterTheWrite, 3,
-                        kNotFlushed, Holds::New},
-        FailedWriteCase{"merge_put_back_fails", Command::Merge, kPuttingBackFails, 3, kDamaged,
-                        Holds::Neither}),
+    ::testing::Values(FailedWriteCase{"build_fails_before_any_byte", Command::Build,
+                                      kFailsBeforeAnyByte, 1, kNoSpace, Holds::Old},
+                      FailedWriteCase{"build_flush_fails", Command::Build, kFlushFailsAfterTheWrite,
+                                      3, kNotFlushed, Holds::New},
+                      FailedWriteCase{"build_put_back_fails", Command::Build, kPuttingBackFails, 3,
+                                      kDamaged, Holds::Neither},
+                      FailedWriteCase{"render_fails_before_any_byte", Command::Render,
+                                      kFailsBeforeAnyByte, 1, kNoSpace, Holds::Old},
+                      FailedWriteCase{"render_flush_fails", Command::Render,
+                                      kFlushFailsAfterTheWrite, 3, kNotFlushed, Holds::New},
+                      FailedWriteCase{"render_put_back_fails", Command::Render, kPuttingBackFails,
+                                      3, kDamaged, Holds::Neither},
+                      FailedWriteCase{"merge_fails_before_any_byte", Command::Merge,
+                                      kFailsBeforeAnyByte, 2, kNoSpace, Holds::Old},
+                      FailedWriteCase{"merge_flush_fails", Command::Merge, kFlushFailsAfterTheWrite,
+                                      3, kNotFlushed, Holds::New},
+                      FailedWriteCase{"merge_put_back_fails", Command::Merge, kPuttingBackFails, 3,
+                                      kDamaged, Holds::Neither},
+                      FailedWriteCase{"diff_picture_fails_before_any_byte", Command::DiffPicture,
+                                      kFailsBeforeAnyByte, 2, kNoSpace, Holds::Old},
+                      FailedWriteCase{"diff_picture_flush_fails", Command::DiffPicture,
+                                      kFlushFailsAfterTheWrite, 3, kNotFlushed, Holds::New}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
