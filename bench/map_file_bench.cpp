@@ -48,8 +48,8 @@ void ReadMapFileBench(benchmark::State& state) {
     }
     Level level = BusyLevel();
     for (auto _ : state) {
-        const MapReadResult result = ReadMapFile(path, level);
-        benchmark::DoNotOptimize(result.status);
+        const Result<MapContents> result = ReadMapFile(path, level);
+        benchmark::DoNotOptimize(result.Ok());
     }
 }
 

@@ -119,8 +119,14 @@ void Form1::comLoad_Click() {
     if (path.isEmpty()) {
         return;
     }
-    const MapReadResult result = ReadMapFile(NativePath(path), level_);
-    switch (result.status) {
+    const Result<MapContents> read = ReadMapFile(NativePath(path), level_);
+    if (!read.Ok()) {
+        ui_.ShowMessage(
+            QStringLiteral("Cannot load \"%1\": %2.").arg(path, Reason(read.Error().words)),
+            QStringLiteral("Cannot load"), Icon::Critical, Buttons::Ok);
+        return;
+    }
+    switch (read->status) {
     case MapReadStatus::Loaded:
         comRedraw_Click();
         level_.Unsaved = false;
@@ -132,12 +138,8 @@ void Form1::comLoad_Click() {
         ui_.ShowMessage(QStringLiteral("Cannot load \"%1\": not a complete map file "
                                        "(%2 of %3 bytes).")
                             .arg(path)
-                            .arg(result.bytes_read)
+                            .arg(read->bytes_read)
                             .arg(MAP_FILE_SIZE),
-                        QStringLiteral("Cannot load"), Icon::Critical, Buttons::Ok);
-        return;
-    case MapReadStatus::CannotRead:
-        ui_.ShowMessage(QStringLiteral("Cannot load \"%1\": %2.").arg(path, Reason(result.reason)),
                         QStringLiteral("Cannot load"), Icon::Critical, Buttons::Ok);
         return;
     }

@@ -127,8 +127,8 @@ void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> rec
     FUZZ_CHECK(std::equal(saved.begin(), saved.end(), record.begin(), record.end()));
 
     Level again = LevelBeforeLoading();
-    const MapReadResult reread = ReadMapFile(files.saved, again);
-    FUZZ_CHECK(reread.status == MapReadStatus::Loaded && reread.bytes_read == MAP_FILE_SIZE);
+    const Result<MapContents> reread = ReadMapFile(files.saved, again);
+    FUZZ_CHECK(reread.Ok() && reread->Loaded() && reread->bytes_read == MAP_FILE_SIZE);
     FUZZ_CHECK(test_support::LevelDifferences(again, loaded).empty());
 }
 
@@ -170,10 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const Level before = LevelBeforeLoading();
     Level level = before;
-    const MapReadResult result = ReadMapFile(Scratch().input, level);
-    FUZZ_CHECK(result.status == ExpectedStatus(file));
-    FUZZ_CHECK(result.bytes_read == std::min(size, MAP_FILE_SIZE));
-    if (!result.Loaded()) {
+    const Result<MapContents> result = ReadMapFile(Scratch().input, level);
+    FUZZ_CHECK(result.Ok());
+    FUZZ_CHECK(result->status == ExpectedStatus(file));
+    FUZZ_CHECK(result->bytes_read == std::min(size, MAP_FILE_SIZE));
+    if (!result->Loaded()) {
         FUZZ_CHECK(test_support::LevelDifferences(level, before).empty());
         return 0;
     }

@@ -34,14 +34,15 @@ enum class MapReadStatus {
     Loaded,     // the whole record was read into the level
     NotMapFile, // the first 8 bytes are not MAP_MAGIC (this includes files shorter than 8 bytes)
     Incomplete, // the magic matches but the file ends before byte 274
-    CannotRead, // the file could not be opened or read; see reason
 };
 
-struct MapReadResult {
-    MapReadStatus status = MapReadStatus::CannotRead;
-    std::size_t bytes_read = 0; // bytes of the record the file held, at most MAP_FILE_SIZE
-    std::string reason;         // the system's words, for CannotRead only
-    std::uint64_t device = 0;   // the file read (device and inode), once it was opened
+// What a map file held, once read: whether its bytes made a level, how many
+// bytes of the record it held, and which file it was (device and inode), so
+// that no later write goes over it unawares.
+struct MapContents {
+    MapReadStatus status = MapReadStatus::NotMapFile;
+    std::size_t bytes_read = 0; // at most MAP_FILE_SIZE
+    std::uint64_t device = 0;
     std::uint64_t inode = 0;
 
     bool Loaded() const { return status == MapReadStatus::Loaded; }
@@ -59,15 +60,15 @@ MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 
 // Reads the map file at path into the level. Only a regular file is read, after
 // following symbolic links as the kernel allows (OpenRegularFile): a
-// folder is CannotRead with "Is a directory", a FIFO, socket or device node
-// CannotRead with "Not a regular file", and a file on proc, sysfs and the like
-// CannotRead with "Not on an ordinary file system", refused at once, never
-// opened for reading and without a byte read, so no other program can keep
-// the read waiting and no kernel file is consumed. Reads at most MAP_FILE_SIZE
-// bytes and never past the end of the file. The level changes only when the
-// result is Loaded, and then only in Map, CubeColor, StartX, StartY, EndX and
-// EndY. The file is closed before the function returns.
-MapReadResult ReadMapFile(const std::string& path, Level& level);
+// folder fails with "Is a directory", a FIFO, socket or device node as
+// NotRegularFile, and a file on proc, sysfs and the like as
+// NotOrdinaryFileSystem, refused at once, never opened for reading and
+// without a byte read, so no other program can keep the read waiting and no
+// kernel file is consumed. Reads at most MAP_FILE_SIZE bytes and never past
+// the end of the file. The level changes only when the contents are Loaded,
+// and then only in Map, CubeColor, StartX, StartY, EndX and EndY. The file is
+// closed before the function returns.
+Result<MapContents> ReadMapFile(const std::string& path, Level& level);
 
 // Saves the level's record to path under the rules of SaveFile
 // (save_file.h), which never change what the file system protects:

@@ -15,22 +15,21 @@ constexpr std::string_view kDescriptorFolders[] = {"/dev/fd/", "/proc/self/fd/",
                                                    "/proc/thread-self/fd/"};
 constexpr std::string_view kStandardStreamPaths[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
 
-MapReadResult ReadStandardInput(Level& level) {
-    MapReadResult result;
+Result<MapContents> ReadStandardInput(Level& level) {
+    MapContents contents;
     struct stat status {};
     if (::fstat(STDIN_FILENO, &status) == 0) {
-        result.device = status.st_dev;
-        result.inode = status.st_ino;
+        contents.device = status.st_dev;
+        contents.inode = status.st_ino;
     }
     MapRecord buffer{};
     const Result<std::size_t> got = ReadUpTo(STDIN_FILENO, buffer);
     if (!got.Ok()) {
-        result.reason = got.Error().words;
-        return result;
+        return got.Error();
     }
-    result.status = DecodeRecord(std::span(buffer).first(*got), level);
-    result.bytes_read = *got;
-    return result;
+    contents.status = DecodeRecord(std::span(buffer).first(*got), level);
+    contents.bytes_read = *got;
+    return contents;
 }
 
 } // namespace
@@ -61,15 +60,17 @@ std::string DescriptorPathHint(const std::string& path, bool output) {
     return output ? "; use - for standard output" : "; use - for standard input";
 }
 
-MapReadResult ReadMapInput(const std::string& path, Level& level) {
+Result<MapContents> ReadMapInput(const std::string& path, Level& level) {
     if (IsStandardStream(path)) {
         return ReadStandardInput(level);
     }
-    MapReadResult result = ReadMapFile(path, level);
-    if (result.status == MapReadStatus::CannotRead) {
-        result.reason += DescriptorPathHint(path, false);
+    Result<MapContents> read = ReadMapFile(path, level);
+    if (!read.Ok()) {
+        FileError error = read.Error();
+        error.words += DescriptorPathHint(path, false);
+        return error;
     }
-    return result;
+    return read;
 }
 
 } // namespace kubrel

@@ -26,8 +26,8 @@ std::string DescriptorPathHint(const std::string& path, bool output);
 // is taken as the descriptor the user gave, whatever it is (a pipe, a
 // terminal, a file), with the same checks as a file: at most MAP_FILE_SIZE
 // bytes are read, what follows is left unread, and the level changes only
-// when the result is Loaded. A failure for a path such as /dev/stdin says to
-// use "-".
-MapReadResult ReadMapInput(const std::string& path, Level& level);
+// when the contents are Loaded. A failure for a path such as /dev/stdin says
+// to use "-".
+Result<MapContents> ReadMapInput(const std::string& path, Level& level);
 
 } // namespace kubrel

@@ -111,7 +111,7 @@ namespace {
 
 struct MergeInput {
     Level level = StartupLevel();
-    MapReadResult read;
+    MapContents read;
 };
 
 class Merge {
@@ -162,13 +162,16 @@ private:
     // Reads a side's map; the base may also be an empty file, no base at all.
     bool Load(std::string_view side, const std::string& path, MergeInput& input,
               bool may_be_empty) {
-        input.read = ReadMapInput(path, input.level);
+        const Result<MapContents> read = ReadMapInput(path, input.level);
+        if (read.Ok()) {
+            input.read = *read;
+        }
         const bool empty =
-            input.read.status == MapReadStatus::NotMapFile && input.read.bytes_read == 0;
-        if (input.read.Loaded() || (may_be_empty && empty)) {
+            read.Ok() && read->status == MapReadStatus::NotMapFile && read->bytes_read == 0;
+        if ((read.Ok() && read->Loaded()) || (may_be_empty && empty)) {
             return true;
         }
-        Report(side, path, DescribeReadFailure(input.read));
+        Report(side, path, DescribeReadFailure(read));
         return false;
     }
 

@@ -77,32 +77,28 @@ std::optional<MapProblem> CubeOddity(const std::array<std::uint8_t, kFaceCount>&
 
 } // namespace
 
-std::string DescribeReadFailure(const MapReadResult& result) {
-    switch (result.status) {
+std::string DescribeReadFailure(const Result<MapContents>& read) {
+    if (!read.Ok()) {
+        return "cannot be read: " + read.Error().words;
+    }
+    switch (read->status) {
     case MapReadStatus::NotMapFile:
         return "not a map file";
     case MapReadStatus::Incomplete:
-        return "incomplete (" + std::to_string(result.bytes_read) + " of " +
+        return "incomplete (" + std::to_string(read->bytes_read) + " of " +
                std::to_string(MAP_FILE_SIZE) + " bytes)";
-    case MapReadStatus::CannotRead:
-        return "cannot be read: " + result.reason;
     case MapReadStatus::Loaded:
         break;
     }
     return "loaded";
 }
 
-MapProblem ReadProblem(const MapReadResult& result) {
-    switch (result.status) {
-    case MapReadStatus::NotMapFile:
-        return {"not-a-map", DescribeReadFailure(result)};
-    case MapReadStatus::Incomplete:
-        return {"incomplete", DescribeReadFailure(result)};
-    case MapReadStatus::CannotRead:
-    case MapReadStatus::Loaded:
-        break;
+MapProblem ReadProblem(const Result<MapContents>& read) {
+    if (!read.Ok()) {
+        return {"cannot-read", DescribeReadFailure(read)};
     }
-    return {"cannot-read", DescribeReadFailure(result)};
+    return {read->status == MapReadStatus::Incomplete ? "incomplete" : "not-a-map",
+            DescribeReadFailure(read)};
 }
 
 std::vector<MapProblem> FindOddities(const Level& level) {
@@ -120,10 +116,10 @@ std::vector<MapProblem> FindOddities(const Level& level) {
 CheckOutcome CheckMapFile(const std::string& path) {
     const std::string name = QuoteFileName(InputName(path));
     Level level = StartupLevel();
-    const MapReadResult result = ReadMapInput(path, level);
+    const Result<MapContents> read = ReadMapInput(path, level);
     CheckOutcome outcome;
-    if (!result.Loaded()) {
-        outcome.problems.push_back(ReadProblem(result));
+    if (!read.Ok() || !read->Loaded()) {
+        outcome.problems.push_back(ReadProblem(read));
     } else {
         outcome.problems = FindOddities(level);
     }

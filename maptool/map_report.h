@@ -11,11 +11,11 @@ namespace kubrel {
 // The texts kubrel-map prints about a map file. They are stable: scripts and
 // level designers' tooling may match them.
 
-// Why a map file did not load, for any status but Loaded:
+// Why a map file did not load, for a failed read or contents not Loaded:
 //   "not a map file"
 //   "incomplete (100 of 274 bytes)"
 //   "cannot be read: No such file or directory"
-std::string DescribeReadFailure(const MapReadResult& result);
+std::string DescribeReadFailure(const Result<MapContents>& read);
 
 // One thing wrong with a map file: a stable code for programs and the words
 // for people. The codes: "cannot-read", "not-a-map", "incomplete",
@@ -26,8 +26,9 @@ struct MapProblem {
     std::string words;
 };
 
-// The problem of a map file that did not load, for any status but Loaded.
-MapProblem ReadProblem(const MapReadResult& result);
+// The problem of a map file that did not load, for a failed read or contents
+// not Loaded.
+MapProblem ReadProblem(const Result<MapContents>& read);
 
 // What the editor would keep as it stands in a loaded level, in this order:
 //   "start not placed" / "start at (4, 255) outside 0-15", the same for "end";

@@ -33,17 +33,18 @@ namespace {
 
 struct LoadedMap {
     Level level;
-    MapReadResult read; // which file it came from, too
+    MapContents read; // which file it came from, too
 };
 
 // The map in the file ("-": standard input), or nothing after reporting why not.
 std::optional<LoadedMap> LoadMap(const std::string& path, std::ostream& err) {
     LoadedMap map{StartupLevel(), {}};
-    map.read = ReadMapInput(path, map.level);
-    if (!map.read.Loaded()) {
-        ReportError(err, InputName(path), DescribeReadFailure(map.read));
+    const Result<MapContents> read = ReadMapInput(path, map.level);
+    if (!read.Ok() || !read->Loaded()) {
+        ReportError(err, InputName(path), DescribeReadFailure(read));
         return std::nullopt;
     }
+    map.read = *read;
     return map;
 }
 
@@ -96,7 +97,7 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 // The size of the file that did not load, for textconv's note: its length
 // when it is a regular file, otherwise what was read.
-std::string SizeNote(const std::string& path, const MapReadResult& read) {
+std::string SizeNote(const std::string& path, const MapContents& read) {
     struct stat status {};
     const int got =
         IsStandardStream(path) ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status);
@@ -108,18 +109,15 @@ std::string SizeNote(const std::string& path, const MapReadResult& read) {
 }
 
 // What git shows for a file that is not a whole map, one line.
-std::string TextconvNote(const std::string& path, const MapReadResult& read) {
-    switch (read.status) {
-    case MapReadStatus::NotMapFile:
-        return "not a map file: " + SizeNote(path, read);
-    case MapReadStatus::Incomplete:
-        return "incomplete map: " + std::to_string(read.bytes_read) + " of " +
-               std::to_string(MAP_FILE_SIZE) + " bytes";
-    case MapReadStatus::CannotRead:
-    case MapReadStatus::Loaded:
-        break;
+std::string TextconvNote(const std::string& path, const Result<MapContents>& read) {
+    if (!read.Ok()) {
+        return "not readable: " + read.Error().words;
     }
-    return "not readable: " + read.reason;
+    if (read->status == MapReadStatus::Incomplete) {
+        return "incomplete map: " + std::to_string(read->bytes_read) + " of " +
+               std::to_string(MAP_FILE_SIZE) + " bytes";
+    }
+    return "not a map file: " + SizeNote(path, *read);
 }
 
 int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -130,8 +128,8 @@ int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
     const std::string& path = line.files[0];
     if (line.textconv) {
         Level level = StartupLevel();
-        const MapReadResult read = ReadMapInput(path, level);
-        out << (read.Loaded() ? DumpLevel(level) : TextconvNote(path, read) + "\n");
+        const Result<MapContents> read = ReadMapInput(path, level);
+        out << (read.Ok() && read->Loaded() ? DumpLevel(level) : TextconvNote(path, read) + "\n");
         return kExitOk;
     }
     const auto level = LoadLevel(path, err);

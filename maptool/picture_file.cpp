@@ -26,7 +26,7 @@ int WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::ostream& out
     return kExitOk;
 }
 
-int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
+int SavePicture(const RgbImage& image, std::span<const MapContents> drawn_from,
                 const std::string& path, std::ostream& out, std::ostream& err) {
     const Result<std::vector<std::uint8_t>> png = EncodePng(image);
     if (!png.Ok()) {
@@ -44,7 +44,7 @@ int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from
         const auto same = std::find_if(drawn_from.begin(), drawn_from.end(), [&](const auto& map) {
             return status.st_dev == map.device && status.st_ino == map.inode;
         });
-        const MapReadResult& map = same != drawn_from.end() ? *same : drawn_from.front();
+        const MapContents& map = same != drawn_from.end() ? *same : drawn_from.front();
         return RefuseRenderTarget(map, fd, status);
     };
     const FileError error = SaveFile(path, *png, options);

@@ -27,7 +27,7 @@ int WriteToStandardOutput(std::span<const std::uint8_t> bytes, std::ostream& out
 // kExitFailed when it did not save it and the file at path is as it was,
 // kExitOutputChanged when a failed write changed it (FailedWriteStatus),
 // kExitOk when it saved it. drawn_from holds one map at least.
-int SavePicture(const RgbImage& image, std::span<const MapReadResult> drawn_from,
+int SavePicture(const RgbImage& image, std::span<const MapContents> drawn_from,
                 const std::string& path, std::ostream& out, std::ostream& err);
 
 } // namespace kubrel

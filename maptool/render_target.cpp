@@ -7,7 +7,7 @@
 
 namespace kubrel {
 
-FileError RefuseRenderTarget(const MapReadResult& map, int fd, const struct stat& status) {
+FileError RefuseRenderTarget(const MapContents& map, int fd, const struct stat& status) {
     if (status.st_dev == map.device && status.st_ino == map.inode) {
         return CheckRefusal("not replaced: it is the map being rendered");
     }

@@ -15,6 +15,6 @@ namespace kubrel {
 // inode as the file `map` was read from, so a hard link or a link to it too),
 // and any file that begins with MAP_MAGIC, so that a slip of the arguments
 // never turns a level into a picture. The file is only read.
-FileError RefuseRenderTarget(const MapReadResult& map, int fd, const struct stat& status);
+FileError RefuseRenderTarget(const MapContents& map, int fd, const struct stat& status);
 
 } // namespace kubrel

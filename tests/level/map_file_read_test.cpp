@@ -39,11 +39,11 @@ TEST_F(MapFileReadTest, LoadsTheLevelProperAndKeepsTheEditorState) {
     const std::string path = Put("level.map", RecordOf(SavedLevel()));
 
     Level level = before;
-    const MapReadResult result = ReadMapFile(path, level);
+    const Result<MapContents> result = ReadMapFile(path, level);
 
-    EXPECT_EQ(result.status, MapReadStatus::Loaded);
-    EXPECT_EQ(result.bytes_read, MAP_FILE_SIZE);
-    EXPECT_EQ(result.reason, "");
+    ASSERT_TRUE(result.Ok()) << result.Error().words;
+    EXPECT_EQ(result->status, MapReadStatus::Loaded);
+    EXPECT_EQ(result->bytes_read, MAP_FILE_SIZE);
     EXPECT_TRUE(SameLevel(WithLevelProperOf(before, SavedLevel()), level));
 }
 
@@ -66,7 +66,7 @@ TEST_F(MapFileReadTest, KeepsOutOfRangeBytesThroughSaveAndLoad) {
 
     const Level before = EditingLevel();
     Level level = before;
-    ASSERT_TRUE(ReadMapFile(path, level).Loaded());
+    ASSERT_TRUE(ReadMapFile(path, level)->Loaded());
 
     EXPECT_TRUE(SameLevel(WithLevelProperOf(before, saved), level));
     EXPECT_FALSE(IsPlaced(level.StartX));
@@ -82,12 +82,13 @@ TEST_F(MapFileReadTest, IgnoresBytesAfterTheRecord) {
 
     Level fromExact = EditingLevel();
     Level fromLonger = EditingLevel();
-    const MapReadResult exact = ReadMapFile(exactPath, fromExact);
-    const MapReadResult result = ReadMapFile(longerPath, fromLonger);
+    const Result<MapContents> exact = ReadMapFile(exactPath, fromExact);
+    const Result<MapContents> result = ReadMapFile(longerPath, fromLonger);
 
-    ASSERT_TRUE(exact.Loaded());
-    EXPECT_EQ(result.status, MapReadStatus::Loaded);
-    EXPECT_EQ(result.bytes_read, MAP_FILE_SIZE);
+    ASSERT_TRUE(exact.Ok() && exact->Loaded());
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result->status, MapReadStatus::Loaded);
+    EXPECT_EQ(result->bytes_read, MAP_FILE_SIZE);
     EXPECT_TRUE(SameLevel(fromExact, fromLonger));
 }
 
@@ -124,10 +125,11 @@ TEST_P(RefusedFileTest, IsRefusedAndLeavesTheLevelUntouched) {
     const Level before = EditingLevel();
 
     Level level = before;
-    const MapReadResult result = ReadMapFile(path, level);
+    const Result<MapContents> result = ReadMapFile(path, level);
 
-    EXPECT_EQ(result.status, GetParam().status);
-    EXPECT_EQ(result.bytes_read, std::min(content.size(), MAP_FILE_SIZE));
+    ASSERT_TRUE(result.Ok()) << result.Error().words;
+    EXPECT_EQ(result->status, GetParam().status);
+    EXPECT_EQ(result->bytes_read, std::min(content.size(), MAP_FILE_SIZE));
     EXPECT_TRUE(SameLevel(before, level));
 }
 
@@ -186,11 +188,10 @@ TEST_P(UnreadablePathTest, IsReportedWithTheSystemsReason) {
     const Level before = EditingLevel();
 
     Level level = before;
-    const MapReadResult result = ReadMapFile(PathOf(GetParam().path), level);
+    const Result<MapContents> result = ReadMapFile(PathOf(GetParam().path), level);
 
-    EXPECT_EQ(result.status, MapReadStatus::CannotRead);
-    EXPECT_EQ(result.reason, GetParam().reason);
-    EXPECT_EQ(result.bytes_read, 0u);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.Error().words, GetParam().reason);
     EXPECT_TRUE(SameLevel(before, level));
 }
 
@@ -263,12 +264,9 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
         [&path](std::string& reason) {
             const Level before = EditingLevel();
             Level level = before;
-            const MapReadResult result = ReadMapFile(path, level);
-            reason = result.reason;
-            return result.status == MapReadStatus::CannotRead && result.bytes_read == 0 &&
-                           SameLevel(before, level)
-                       ? 0
-                       : 1;
+            const Result<MapContents> result = ReadMapFile(path, level);
+            reason = result.Error().words;
+            return !result.Ok() && SameLevel(before, level) ? 0 : 1;
         },
         std::chrono::seconds(10));
 

@@ -54,7 +54,8 @@ bool Expect(const QImage& image, int canvasX, int canvasY, Rgb want, const char*
 
 int Check(const char* mapPath, const char* pngPath, int edge) {
     Level level = StartupLevel();
-    if (!ReadMapFile(mapPath, level).Loaded()) {
+    if (const Result<MapContents> read = ReadMapFile(mapPath, level);
+        !read.Ok() || !read->Loaded()) {
         std::printf("FAIL: %s does not load\n", mapPath);
         return 1;
     }
