@@ -124,17 +124,17 @@ std::string Base64(const std::string& bytes) {
     return out;
 }
 
-std::string CheckJsonLine(const std::string& path, const CheckOutcome& outcome) {
+std::string CheckJsonLine(const std::string& path, const std::vector<MapProblem>& problems) {
     std::string line = "{\"file\":" + JsonString(path);
     if (!IsValidUtf8(path)) {
         line += ",\"file_base64\":\"" + Base64(path) + "\"";
     }
-    line += outcome.passed ? ",\"ok\":true" : ",\"ok\":false";
+    line += problems.empty() ? ",\"ok\":true" : ",\"ok\":false";
     line += ",\"problems\":[";
-    for (std::size_t i = 0; i < outcome.problems.size(); ++i) {
+    for (std::size_t i = 0; i < problems.size(); ++i) {
         line += i == 0 ? "" : ",";
-        line += "{\"code\":" + JsonString(outcome.problems[i].code) +
-                ",\"message\":" + JsonString(outcome.problems[i].words) + "}";
+        line += "{\"code\":" + JsonString(problems[i].code) +
+                ",\"message\":" + JsonString(problems[i].words) + "}";
     }
     return line + "]}";
 }

@@ -23,6 +23,6 @@ std::string Base64(const std::string& bytes);
 //   {"file":"b.map","ok":false,"problems":[{"code":"not-a-map","message":"not a map file"}]}
 // "file" is the name as given; a name that is not valid UTF-8 is there with
 // U+FFFD for each stray byte and, losslessly, as "file_base64".
-std::string CheckJsonLine(const std::string& path, const CheckOutcome& outcome);
+std::string CheckJsonLine(const std::string& path, const std::vector<MapProblem>& problems);
 
 } // namespace kubrel

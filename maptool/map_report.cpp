@@ -113,25 +113,34 @@ std::vector<MapProblem> FindOddities(const Level& level) {
     return oddities;
 }
 
-CheckOutcome CheckMapFile(const std::string& path) {
-    const std::string name = QuoteFileName(InputName(path));
+Result<std::vector<MapProblem>> CheckMapFile(const std::string& path) {
     Level level = StartupLevel();
     const Result<MapContents> read = ReadMapInput(path, level);
-    CheckOutcome outcome;
-    if (!read.Ok() || !read->Loaded()) {
-        outcome.problems.push_back(ReadProblem(read));
-    } else {
-        outcome.problems = FindOddities(level);
+    if (!read.Ok()) {
+        return read.Error();
     }
-    outcome.passed = outcome.problems.empty();
-    outcome.line = name + ": ";
-    if (outcome.passed) {
-        outcome.line += "ok";
+    if (!read->Loaded()) {
+        return std::vector{ReadProblem(read)};
     }
-    for (std::size_t i = 0; i < outcome.problems.size(); ++i) {
-        outcome.line += (i == 0 ? "" : "; ") + outcome.problems[i].words;
+    return FindOddities(level);
+}
+
+std::vector<MapProblem> CheckProblems(const Result<std::vector<MapProblem>>& checked) {
+    if (!checked.Ok()) {
+        return {ReadProblem(checked.Error())};
     }
-    return outcome;
+    return *checked;
+}
+
+std::string CheckLine(const std::string& path, const std::vector<MapProblem>& problems) {
+    std::string line = QuoteFileName(InputName(path)) + ": ";
+    if (problems.empty()) {
+        line += "ok";
+    }
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        line += (i == 0 ? "" : "; ") + problems[i].words;
+    }
+    return line;
 }
 
 } // namespace kubrel

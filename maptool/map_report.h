@@ -39,16 +39,18 @@ MapProblem ReadProblem(const Result<MapContents>& read);
 // Empty for a level that the editor could save back as a finished map.
 std::vector<MapProblem> FindOddities(const Level& level);
 
-struct CheckOutcome {
-    // "PATH: ok", or PATH, ": " and what is wrong, problems joined by "; ". PATH
-    // is the path as QuoteFileName prints it ("standard input" for "-").
-    std::string line;
-    bool passed = false;
-    std::vector<MapProblem> problems; // empty when passed
-};
-
 // Reads the file with the editor's own reader ("-": standard input) and says
-// what it found.
-CheckOutcome CheckMapFile(const std::string& path);
+// what is wrong with it: not a whole map, or FindOddities; nothing when it
+// passes. A file that cannot be read is the FileError.
+Result<std::vector<MapProblem>> CheckMapFile(const std::string& path);
+
+// What check reports for a file: the problems found, or the one of a file
+// that cannot be read ("cannot-read", "cannot be read: REASON").
+std::vector<MapProblem> CheckProblems(const Result<std::vector<MapProblem>>& checked);
+
+// check's line for a file: "PATH: ok", or PATH, ": " and the problems joined
+// by "; ". PATH is the path as QuoteFileName prints it ("standard input" for
+// "-").
+std::string CheckLine(const std::string& path, const std::vector<MapProblem>& problems);
 
 } // namespace kubrel

@@ -79,12 +79,12 @@ std::string CheckSummary(std::size_t failed, std::size_t total) {
 int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::size_t failed = 0;
     for (const std::string& path : line.files) {
-        const CheckOutcome outcome = CheckMapFile(path);
-        failed += outcome.passed ? 0 : 1;
+        const std::vector<MapProblem> problems = CheckProblems(CheckMapFile(path));
+        failed += problems.empty() ? 0U : 1U;
         if (line.json) {
-            out << CheckJsonLine(path, outcome) << '\n';
-        } else if (!line.quiet || !outcome.passed) {
-            out << outcome.line << '\n';
+            out << CheckJsonLine(path, problems) << '\n';
+        } else if (!line.quiet || !problems.empty()) {
+            out << CheckLine(path, problems) << '\n';
         }
     }
     // After the maps' lines, so that in a log where both streams meet it
