@@ -134,9 +134,9 @@ void CheckSaveAndReadBack(const Level& loaded, std::span<const std::uint8_t> rec
 
 // The level's text, read back, is the level's record byte for byte.
 void CheckTextRoundTrip(const Level& loaded, std::span<const std::uint8_t> record) {
-    const LevelTextResult built = ParseLevelText(DumpLevel(loaded));
-    FUZZ_CHECK(built.ok);
-    const MapRecord encoded = EncodeRecord(built.level);
+    Level built = StartupLevel();
+    FUZZ_CHECK(!ParseLevelText(DumpLevel(loaded), built));
+    const MapRecord encoded = EncodeRecord(built);
     FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), record.begin(), record.end()));
 }
 
@@ -144,15 +144,16 @@ void CheckTextRoundTrip(const Level& loaded, std::span<const std::uint8_t> recor
 // reads as a level whose own text reads back as the same level.
 void CheckAnyText(std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const LevelTextResult built = ParseLevelText(text);
-    if (!built.ok) {
+    Level built = StartupLevel();
+    if (const std::optional<TextFault> fault = ParseLevelText(text, built)) {
         const auto lines = std::count(text.begin(), text.end(), '\n');
-        FUZZ_CHECK(built.line >= 1 && built.line <= lines + 2);
-        FUZZ_CHECK(built.expected.starts_with("expected "));
+        FUZZ_CHECK(fault->line >= 1 && fault->line <= lines + 2);
+        FUZZ_CHECK(fault->expected.starts_with("expected "));
         return;
     }
-    const LevelTextResult again = ParseLevelText(DumpLevel(built.level));
-    FUZZ_CHECK(again.ok && EncodeRecord(again.level) == EncodeRecord(built.level));
+    Level again = StartupLevel();
+    FUZZ_CHECK(!ParseLevelText(DumpLevel(built), again) &&
+               EncodeRecord(again) == EncodeRecord(built));
 }
 
 } // namespace

@@ -88,12 +88,12 @@ std::optional<Level> ReadLevelText(const std::string& text_path, std::ostream& e
                         " bytes at most)");
         return std::nullopt;
     }
-    const LevelTextResult parsed = ParseLevelText(*input);
-    if (!parsed.ok) {
-        err << QuoteFileName(text_name) << ':' << parsed.line << ": " << parsed.expected << '\n';
+    Level level = StartupLevel();
+    if (const std::optional<TextFault> fault = ParseLevelText(*input, level)) {
+        err << QuoteFileName(text_name) << ':' << fault->line << ": " << fault->expected << '\n';
         return std::nullopt;
     }
-    return parsed.level;
+    return level;
 }
 
 int BuildMapFile(const std::string& text_path, const std::string& map_path, std::ostream& err) {

@@ -204,30 +204,32 @@ class LevelTextParser {
 public:
     explicit LevelTextParser(std::string_view text) : lines_(text) {}
 
-    LevelTextResult Parse() {
-        result_.level = StartupLevel();
-        Level& level = result_.level;
+    // The first fault, or nothing after filling `parsed` with the text's level.
+    std::optional<TextFault> Parse(Level& parsed) {
+        Level level = StartupLevel();
         for (int face = 0; face < kFaceCount; ++face) {
             if (!ReadFace(face, level.CubeColor[static_cast<std::size_t>(face)])) {
-                return result_;
+                return fault_;
             }
         }
         if (ReadMarker(kStartLabel, level.StartX, level.StartY) &&
             ReadMarker(kEndLabel, level.EndX, level.EndY) && ReadTilesHeading()) {
             for (int y = 0; y < kMapSize; ++y) {
                 if (!ReadRow(y, level.Map)) {
-                    return result_;
+                    return fault_;
                 }
             }
-            result_.ok = ReadEnd();
+            if (ReadEnd()) {
+                parsed = level;
+                return std::nullopt;
+            }
         }
-        return result_;
+        return fault_;
     }
 
 private:
     bool Fail(std::string expected) {
-        result_.line = lines_.Number();
-        result_.expected = "expected " + std::move(expected);
+        fault_ = TextFault{lines_.Number(), "expected " + std::move(expected)};
         return false;
     }
 
@@ -345,7 +347,7 @@ private:
     }
 
     TextLines lines_;
-    LevelTextResult result_;
+    std::optional<TextFault> fault_;
 };
 
 } // namespace
@@ -413,8 +415,8 @@ std::string BlankLevelText() {
     return out;
 }
 
-LevelTextResult ParseLevelText(std::string_view text) {
-    return LevelTextParser(text).Parse();
+std::optional<TextFault> ParseLevelText(std::string_view text, Level& level) {
+    return LevelTextParser(text).Parse(level);
 }
 
 } // namespace kubrel

@@ -3,6 +3,7 @@
 #include "level.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,10 @@ namespace kubrel {
 // value, so that an edited number whose name was left alone is caught.
 std::string DumpLevel(const Level& level);
 
-struct LevelTextResult {
-    bool ok = false;
-    Level level;          // when ok: the text's cube colours, markers and tiles;
-                          // every other field has its start-up value
-    int line = 0;         // when !ok: the line at fault, from 1
-    std::string expected; // when !ok: "expected ..." saying what that line lacks
+// Where a level's text is malformed.
+struct TextFault {
+    int line = 0;         // the line at fault, from 1
+    std::string expected; // "expected ..." saying what that line lacks
 };
 
 // The text of a level to start from, for people to fill in: every tile 0
@@ -54,8 +53,10 @@ struct LevelTextResult {
 // a map that passes check.
 std::string BlankLevelText();
 
-// Reads a level's text form, as described above.
-LevelTextResult ParseLevelText(std::string_view text);
+// Reads a level's text form, as described above: the first fault, or nothing
+// once `level` holds the text's cube colours, markers and tiles, every other
+// field its start-up value. On a fault the level is untouched.
+std::optional<TextFault> ParseLevelText(std::string_view text, Level& level);
 
 // "7 White", or "200 (shown black)" for an index outside 0-7.
 std::string ColorText(std::uint8_t index);

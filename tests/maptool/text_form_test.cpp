@@ -98,13 +98,13 @@ Level LevelOf(const MapRecord& record) {
 // The record built from the level's text, or a failure naming the fault.
 ::testing::AssertionResult SurvivesDumpThenBuild(const MapRecord& record) {
     const std::string text = DumpLevel(LevelOf(record));
-    const LevelTextResult built = ParseLevelText(text);
-    if (!built.ok) {
+    Level built = StartupLevel();
+    if (const std::optional<TextFault> fault = ParseLevelText(text, built)) {
         return ::testing::AssertionFailure()
-               << "line " << built.line << ": " << built.expected << "\n"
+               << "line " << fault->line << ": " << fault->expected << "\n"
                << text;
     }
-    if (RecordOf(built.level) != record) {
+    if (RecordOf(built) != record) {
         return ::testing::AssertionFailure() << "another record comes back from\n" << text;
     }
     return ::testing::AssertionSuccess();
@@ -160,10 +160,11 @@ class LevelTextOfTestLevels : public ::testing::TestWithParam<NamedLevel> {};
 TEST_P(LevelTextOfTestLevels, ComesBackUnchangedFromBuildThenDump) {
     const std::string text = DumpLevel(GetParam().level());
 
-    const LevelTextResult built = ParseLevelText(text);
+    Level built = StartupLevel();
+    const std::optional<TextFault> fault = ParseLevelText(text, built);
 
-    ASSERT_TRUE(built.ok) << built.line << ": " << built.expected;
-    EXPECT_EQ(DumpLevel(built.level), text);
+    ASSERT_FALSE(fault) << fault->line << ": " << fault->expected;
+    EXPECT_EQ(DumpLevel(built), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTextOfTestLevels,
@@ -197,10 +198,11 @@ void PrintTo(const LenientCase& c, std::ostream* os) {
 class LevelTextLenient : public ::testing::TestWithParam<LenientCase> {};
 
 TEST_P(LevelTextLenient, ReadsTheSameLevelAsTheDump) {
-    const LevelTextResult built = ParseLevelText(GetParam().text);
+    Level built = StartupLevel();
+    const std::optional<TextFault> fault = ParseLevelText(GetParam().text, built);
 
-    ASSERT_TRUE(built.ok) << built.line << ": " << built.expected;
-    EXPECT_EQ(RecordOf(built.level), RecordOf(OddLevel()));
+    ASSERT_FALSE(fault) << fault->line << ": " << fault->expected;
+    EXPECT_EQ(RecordOf(built), RecordOf(OddLevel()));
 }
 
 std::string WithCarriageReturns(std::string text) {
@@ -251,11 +253,14 @@ class LevelTextMalformed : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(LevelTextMalformed, NamesTheLineAndWhatItShouldHold) {
     const MalformedCase& c = GetParam();
 
-    const LevelTextResult built = ParseLevelText(c.text);
+    const Level before = GoodLevel();
+    Level built = before;
+    const std::optional<TextFault> fault = ParseLevelText(c.text, built);
 
-    EXPECT_FALSE(built.ok);
-    EXPECT_EQ(built.line, c.line);
-    EXPECT_EQ(built.expected, "expected " + c.expected);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line, c.line);
+    EXPECT_EQ(fault->expected, "expected " + c.expected);
+    EXPECT_EQ(RecordOf(built), RecordOf(before));
 }
 
 // The dump of OddLevel up to and including line n.
