@@ -48,7 +48,7 @@ class InodeExhaustion : public TempFolderTest {};
 TEST_F(InodeExhaustion, SaveOverAMapFailsAndLeavesTheOldBytes) {
     const fs::path mount = Folder() / "mnt";
     fs::create_directory(mount);
-    const ChildOutcome child = RunWithPrivateMounts([&mount](std::string& message) {
+    const ChildReport child = RunWithPrivateMounts([&mount](std::string& message) {
         if (const int error = MountFewInodes(mount); error != 0) {
             message = std::string("cannot mount a tmpfs: ") + std::strerror(error);
             return kNoPrivateMounts;

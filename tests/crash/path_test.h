@@ -144,7 +144,7 @@ protected:
             }
             return body(fixture, message);
         };
-        const test_support::ChildOutcome child =
+        const test_support::ChildReport child =
             path.setup == Setup::MountPoint ? test_support::RunWithPrivateMounts(child_body)
             : path.as_user ? test_support::RunAsUser(test_support::UnprivilegedUser(), child_body,
                                                      std::chrono::seconds(120))

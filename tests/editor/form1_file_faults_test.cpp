@@ -81,7 +81,7 @@ void TestForm1FileFaults::diskFillingUpDuringSave() {
     placeMarkersAndPaint();
     shown_->ui.QueueChoice(file);
 
-    const test_support::ChildOutcome child = test_support::RunInChild([&](std::string&) {
+    const test_support::ChildReport child = test_support::RunInChild([&](std::string&) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -202,7 +202,7 @@ void TestForm1FileFaults::savingAWriteProtectedMap() {
     placeMarkersAndPaint();
     shown_->ui.QueueChoice(file);
 
-    const test_support::ChildOutcome child = test_support::RunAsUser(user, [&](std::string&) {
+    const test_support::ChildReport child = test_support::RunAsUser(user, [&](std::string&) {
         Form1& form = *shown_->form;
         form.comSave_Click();
         const auto& messages = shown_->ui.messages;

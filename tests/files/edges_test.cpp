@@ -61,7 +61,7 @@ protected:
     }
 
     // Saves kNewBytes at path as the tester; the message is the failure's words.
-    ChildOutcome SaveAsTester(const std::string& path) const {
+    ChildReport SaveAsTester(const std::string& path) const {
         return RunAsUser(tester_, [&path](std::string& words) {
             const kubrel::FileError error = kubrel::SaveFile(path, kNewBytes);
             words = error.words;
@@ -85,7 +85,7 @@ TEST_F(EdgesTest, AHugeSparseMapWrittenInPlaceNeedsNoMemoryForItsOldBytes) {
     MakeSparseLinkedMap(Map(), off_t{64} << 30);
     Give(Map(), tester_.uid, 0644);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         if (!LimitAddressSpace(rlim_t{4} << 30)) {
             return 2;
         }
@@ -104,7 +104,7 @@ TEST_F(EdgesTest, ASaveOverAGibibyteFileStaysUnder32MegabytesOfMemory) {
     MakeSparseLinkedMap(Map(), off_t{1} << 30);
     Give(Map(), tester_.uid, 0644);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& growth) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& growth) {
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         const kubrel::FileError error = kubrel::SaveFile(Map().string(), kNewBytes);
@@ -142,15 +142,15 @@ TEST_P(MiddleLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
     Give(link, c.attackers ? kStrangerUid : tester_.uid, 0);
     const std::string through = (link / "level.map").string();
 
-    const ChildOutcome read = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport read = RunAsUser(tester_, [&](std::string& words) {
         const auto opened = kubrel::OpenRegularFile(through, O_RDONLY);
         words = opened.Ok() ? "" : opened.Error().words;
         return opened.Ok() ? 0 : 1;
     });
-    const ChildOutcome saved = SaveAsTester(through);
-    const ChildOutcome created = SaveAsTester((link / "new.map").string());
+    const ChildReport saved = SaveAsTester(through);
+    const ChildReport created = SaveAsTester((link / "new.map").string());
 
-    for (const ChildOutcome* outcome : {&read, &saved, &created}) {
+    for (const ChildReport* outcome : {&read, &saved, &created}) {
         ASSERT_TRUE(outcome->exited);
         EXPECT_EQ(outcome->exit_code, c.refused ? 1 : 0) << outcome->message;
         if (c.refused) {
@@ -187,7 +187,7 @@ TEST_P(PlantedFile, IsWrittenOnlyWhenTheSaverOrTheFolderOwnerOwnsIt) {
     struct stat before {};
     ASSERT_EQ(::stat(planted.c_str(), &before), 0);
 
-    const ChildOutcome saved = SaveAsTester(planted.string());
+    const ChildReport saved = SaveAsTester(planted.string());
 
     ASSERT_TRUE(saved.exited);
     if (c.refused) {
@@ -222,7 +222,7 @@ TEST_F(EdgesTest, AnOverlaysFileIsReplacedByRename) {
     }
     WriteBytes(lower / "level.map", std::vector<std::uint8_t>(274, 'o'));
 
-    const ChildOutcome child = RunWithPrivateMounts([&](std::string& message) {
+    const ChildReport child = RunWithPrivateMounts([&](std::string& message) {
         if (MountScratchFileSystem(layers.string()) != 0) {
             message = "cannot mount a tmpfs";
             return kNoPrivateMounts;
@@ -327,7 +327,7 @@ TEST_P(HiddenFile, IsRemovedOnlyWhenASaveOfTheSaversLeftIt) {
     Give(hidden, c.owner == 1 ? tester_.uid : c.owner, 0644);
 
     const TestUser saver = c.as_root ? TestUser{0, 0, {0}} : tester_;
-    const ChildOutcome saved = RunAsUser(saver, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(saver, [&](std::string& words) {
         words = kubrel::SaveFile(map.string(), kNewBytes).words;
         return words.empty() ? 0 : 1;
     });
@@ -387,7 +387,7 @@ TEST_F(EdgesTest, AReadersLocksDoNotKeepALeftoverAlive) {
     ASSERT_EQ(::read(locked[0], &held, 1), 1);
     ASSERT_EQ(held, 'y');
 
-    const ChildOutcome saved = SaveAsTester(Map().string());
+    const ChildReport saved = SaveAsTester(Map().string());
     reader.Stop();
     ::close(locked[0]);
     ::close(locked[1]);
@@ -400,7 +400,7 @@ TEST_F(EdgesTest, AReadersLocksDoNotKeepALeftoverAlive) {
 
 // The system calls one save of an existing map makes, as the tester.
 int CallsOfASave(const fs::path& map) {
-    const ChildOutcome counted = RunAsUser(UnprivilegedUser(), [&](std::string& count) {
+    const ChildReport counted = RunAsUser(UnprivilegedUser(), [&](std::string& count) {
         const WatchSystemCalls watch([](std::string_view, int) { return 0; });
         const kubrel::FileError error = kubrel::SaveFile(map.string(), kNewBytes);
         count = std::to_string(WatchSystemCalls::Count());

@@ -56,7 +56,7 @@ TEST_P(KernelFile, IsNeitherWrittenNorRead) {
     if (c.own_host_name && !CanSwitchUser()) {
         GTEST_SKIP() << "a host name of its own needs the tests to run as root";
     }
-    const ChildOutcome outcome = RunInChild([&](std::string& message) {
+    const ChildReport outcome = RunInChild([&](std::string& message) {
         if (c.own_host_name && ::unshare(CLONE_NEWUTS) != 0) {
             message = "no UTS namespace";
             return 2;
@@ -106,7 +106,7 @@ TEST_F(OrdinaryFileTest, AFileThatCannotBeReadIsNotWrittenOver) {
     ASSERT_EQ(::chown(map.c_str(), tester_.uid, tester_.gid), 0);
     ASSERT_EQ(::chmod(map.c_str(), 0200), 0);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         words = kubrel::SaveFile(map.string(), kNewBytes).words;
         return 0;
     });
@@ -118,7 +118,7 @@ TEST_F(OrdinaryFileTest, AFileThatCannotBeReadIsNotWrittenOver) {
 // Folders of 200-letter names down to a path of PATH_MAX - 1 bytes, the
 // longest a path may be: saved new, then replaced, then read.
 TEST_F(OrdinaryFileTest, APathOneByteShortOfTheLimitSaves) {
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         std::string path = Mine().string();
         int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
         const std::string step(200, 'd');
@@ -170,7 +170,7 @@ TEST_F(OrdinaryFileTest, KeepsTheAclAndUserAttributes) {
     struct stat before {};
     ASSERT_EQ(::stat(map.c_str(), &before), 0);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         words = kubrel::SaveFile(map.string(), kNewBytes).words;
         return 0;
     });

@@ -34,7 +34,7 @@ const std::vector<std::uint8_t> kNewBytes(274, 'n');
 const TestUser kAttacker{kStrangerUid, kStrangerUid, {kStrangerUid}};
 
 // Saves kNewBytes at path as the tester; the message is the failure's words.
-ChildOutcome SaveAsTester(const std::string& path) {
+ChildReport SaveAsTester(const std::string& path) {
     return RunAsUser(UnprivilegedUser(), [&path](std::string& words) {
         const kubrel::FileError error = kubrel::SaveFile(path, kNewBytes);
         words = error.words;
@@ -91,7 +91,7 @@ TEST_P(SharedFolderLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
     const fs::path link = Shared() / "level.map";
     LinkAs(c.attackers ? kStrangerUid : tester_.uid, named, link);
 
-    const ChildOutcome saved = SaveAsTester(link.string());
+    const ChildReport saved = SaveAsTester(link.string());
 
     ASSERT_TRUE(saved.exited) << saved.message;
     if (c.refused) {
@@ -130,7 +130,7 @@ TEST_F(SharedFolderTest, ANameSwappedWhileSavingNeverSendsTheSaveElsewhere) {
         ::renameat2(AT_FDCWD, map.c_str(), AT_FDCWD, spare.c_str(), RENAME_EXCHANGE);
     });
     ASSERT_TRUE(attacker.Started());
-    const ChildOutcome saves = RunAsUser(
+    const ChildReport saves = RunAsUser(
         UnprivilegedUser(),
         [&](std::string& counts) {
             int saved = 0;
@@ -194,7 +194,7 @@ TEST_P(PrivateMapWatched, NeverShowsTheNewBytesToAnotherUser) {
     });
     ASSERT_TRUE(watcher.Started());
     ::usleep(100000); // the watch is in place
-    const ChildOutcome saves = RunAsUser(
+    const ChildReport saves = RunAsUser(
         UnprivilegedUser(),
         [&](std::string& words) {
             std::optional<kubrel::ScopedSystemCalls> named;

@@ -100,7 +100,7 @@ TEST_P(InPlaceUnderSizeLimit, RefusesBeforeAByteIsWritten) {
 
     // SIGXFSZ is left to end the child, as it would end the program, should a
     // write go past the limit.
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         const rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 2;
@@ -187,7 +187,7 @@ TEST_P(InPlaceFault, LeavesTheOldOrTheNewMapAndSaysWhich) {
     const FaultCase& c = GetParam();
     Prepare(InPlacePath::HardLink);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         fault::current = &c;
         kubrel::SystemCalls calls = kubrel::RealSystemCalls();
         calls.pwrite = fault::Pwrite;
@@ -251,7 +251,7 @@ TEST_P(TransientFailure, FailsTheSaveAndNeverWritesInPlace) {
     struct stat before {};
     ASSERT_EQ(::stat(Map().c_str(), &before), 0);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         std::optional<kubrel::ScopedSystemCalls> named;
         if (c.named) {
             kubrel::SystemCalls calls = kubrel::RealSystemCalls();

@@ -73,7 +73,7 @@ protected:
     }
 
     // Saves bytes as the tester; with kill_at, ends the child at that call.
-    ChildOutcome Save(const std::vector<std::uint8_t>& bytes, int kill_at = 0) {
+    ChildReport Save(const std::vector<std::uint8_t>& bytes, int kill_at = 0) {
         return RunAsUser(tester_, [&](std::string& words) {
             std::optional<kubrel::ScopedSystemCalls> named;
             if (GetParam().path == SavePath::ReplaceWithNamedFile) {
@@ -109,7 +109,7 @@ TEST_P(KilledSave, LeavesOldOrNewAndAtMostOneLeftoverThatTheNextSaveRemoves) {
     int kill_at = 1;
     for (; kill_at < 500; ++kill_at) {
         Prepare();
-        const ChildOutcome killed = Save(kNewBytes, kill_at);
+        const ChildReport killed = Save(kNewBytes, kill_at);
         ASSERT_TRUE(killed.exited) << "at call " << kill_at;
         if (killed.exit_code == 0) {
             break; // the save ended before that call
@@ -125,7 +125,7 @@ TEST_P(KilledSave, LeavesOldOrNewAndAtMostOneLeftoverThatTheNextSaveRemoves) {
         }
         EXPECT_LE(Leftovers().size(), 1u) << "at call " << kill_at;
 
-        const ChildOutcome next = Save(kLaterBytes);
+        const ChildReport next = Save(kLaterBytes);
         ASSERT_TRUE(next.exited);
         EXPECT_EQ(next.exit_code, 0) << next.message;
         EXPECT_EQ(ReadBytes(Map()), kLaterBytes);

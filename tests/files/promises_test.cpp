@@ -73,7 +73,7 @@ int OpenNamedOnlyNotingModes(int dirfd, const char* name, int flags, mode_t mode
 TEST_F(PromisesTest, ANamedTemporaryFileIsBornPrivate) {
     ASSERT_EQ(::chmod(Map().c_str(), 0644), 0);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         ::umask(0);
         kubrel::SystemCalls calls = kubrel::RealSystemCalls();
         calls.openat = OpenNamedOnlyNotingModes;
@@ -126,11 +126,11 @@ TEST_F(PromisesTest, AMapWithoutAnAclGetsNoneFromTheFoldersDefault) {
         GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
     }
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         words = kubrel::SaveFile(Map().string(), kNewBytes).words;
         return words.empty() ? 0 : 1;
     });
-    const ChildOutcome stranger_read =
+    const ChildReport stranger_read =
         RunAsUser({kStrangerUid, kStrangerUid, {kStrangerUid}}, [&](std::string&) {
             const int fd = ::open(Map().c_str(), O_RDONLY);
             return fd >= 0 ? 0 : 1;
@@ -155,7 +155,7 @@ TEST_F(PromisesTest, AFilePutAtTheNameDuringTheSaveIsNeverReplaced) {
     WriteBytes(intruder, intruders);
     ASSERT_EQ(::chown(intruder.c_str(), tester_.uid, tester_.gid), 0);
 
-    const ChildOutcome saved = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport saved = RunAsUser(tester_, [&](std::string& words) {
         bool moved = false;
         const WatchSystemCalls watch([&](std::string_view name, int) {
             if (name == "fsync" && !moved) {
@@ -186,7 +186,7 @@ class KernelLink : public PromisesTest, public ::testing::WithParamInterface<Ker
 
 TEST_P(KernelLink, IsRefusedLikeAnyKernelFile) {
     const KernelLinkCase& c = GetParam();
-    const ChildOutcome child = RunAsUser(tester_, [&](std::string& words) {
+    const ChildReport child = RunAsUser(tester_, [&](std::string& words) {
         const int fd = ::open(Map().c_str(), O_RDONLY);
         if (fd < 0 || (c.through_stdin && ::dup2(fd, 0) != 0)) {
             return 2;
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Links, KernelLink,
 TEST_F(PromisesTest, OnAFullFileSystemNothingIsWrittenIntoTheOldFile) {
     const fs::path small = Folder() / "small";
     fs::create_directory(small);
-    const ChildOutcome child = RunWithPrivateMounts([&](std::string& message) {
+    const ChildReport child = RunWithPrivateMounts([&](std::string& message) {
         if (MountScratchFileSystem(small.string()) != 0) {
             message = "cannot mount a tmpfs";
             return kNoPrivateMounts;
@@ -278,7 +278,7 @@ TEST_P(SavesAtOnce, NeverRemoveEachOthersNewFile) {
     };
     // One child as the tester, which forks the second saver: no threads, so
     // the forks need nothing of a multi-threaded process.
-    const ChildOutcome both = RunAsUser(
+    const ChildReport both = RunAsUser(
         tester_,
         [&](std::string& words) {
             int pipe[2];

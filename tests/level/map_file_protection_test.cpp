@@ -29,7 +29,7 @@ constexpr int kFailed = 1;
 
 // Saves SavedLevel() to path in a child running as the user; the message is
 // the reason of a failed save.
-ChildOutcome SaveAs(const TestUser& user, const std::string& path) {
+ChildReport SaveAs(const TestUser& user, const std::string& path) {
     return RunAsUser(user, [&path](std::string& reason) {
         const FileError result = WriteMapFile(path, SavedLevel());
         reason = FailureText(result);
@@ -143,7 +143,7 @@ TEST_P(MapProtectionTest, KeepsWhatTheFileSystemProtects) {
     const ProtectionCase& c = GetParam();
     const std::set<std::string> names = ListFolder(Maps());
 
-    const ChildOutcome child = SaveAs(tester_, Map().string());
+    const ChildReport child = SaveAs(tester_, Map().string());
 
     ASSERT_TRUE(child.started);
     ASSERT_FALSE(child.timed_out);
@@ -212,7 +212,7 @@ TEST_F(ProtectedMapTest, NewMapInAFolderThatTakesNoNewFileIsRefused) {
         ASSERT_EQ(::chmod(Maps().c_str(), 0555), 0);
     }
 
-    const ChildOutcome child = SaveAs(tester_, Map().string());
+    const ChildReport child = SaveAs(tester_, Map().string());
     ::chmod(Maps().c_str(), 0755);
 
     ASSERT_TRUE(child.exited);
@@ -236,7 +236,7 @@ TEST_F(ProtectedMapTest, LinkToAMapInAFolderThatTakesNoNewFile) {
     }
     const FileStatus before = StatusOf(Map());
 
-    const ChildOutcome child = SaveAs(tester_, link.string());
+    const ChildReport child = SaveAs(tester_, link.string());
     ::chmod(Maps().c_str(), 0755);
 
     ASSERT_TRUE(child.exited);
@@ -256,7 +256,7 @@ protected:
 
     void RunOnScratchMountOrSkip(const std::function<int(std::string&)>& body) {
         fs::create_directory(Mount());
-        const ChildOutcome child = RunWithPrivateMounts([&](std::string& message) {
+        const ChildReport child = RunWithPrivateMounts([&](std::string& message) {
             if (const int error = MountScratchFileSystem(Mount()); error != 0) {
                 message = std::string("cannot mount a tmpfs: ") + std::strerror(error);
                 return kNoPrivateMounts;

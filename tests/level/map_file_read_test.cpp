@@ -260,7 +260,7 @@ TEST_P(SpecialFileTest, IsRefusedAtOnceWithoutAByteRead) {
     kubrel::FileDescriptor holder;
     const std::string path = GetParam().make(Folder(), holder);
 
-    const ChildOutcome child = RunInChild(
+    const ChildReport child = RunInChild(
         [&path](std::string& reason) {
             const Level before = EditingLevel();
             Level level = before;

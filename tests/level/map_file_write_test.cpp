@@ -199,7 +199,7 @@ TEST_F(MapFileWriteTest, DiskFillingUpMidWriteKeepsTheOldMap) {
     const std::vector<std::uint8_t> old = RecordOf(EditingLevel());
     WriteBytes(path, old);
 
-    const ChildOutcome child = RunInChild([&path](std::string& reason) {
+    const ChildReport child = RunInChild([&path](std::string& reason) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {

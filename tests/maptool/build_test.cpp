@@ -41,7 +41,7 @@ void PrintTo(const SourceCase& c, std::ostream* os) {
 class MapBuild : public MapToolTest, public ::testing::WithParamInterface<SourceCase> {
 protected:
     // Puts the text where the case reads it from and runs build into MAP.
-    RunResult Build(const std::string& text, const std::string& map) {
+    ToolRun Build(const std::string& text, const std::string& map) {
         const bool standardInput = GetParam().textArgument == "-";
         WriteBytes(PathOf(standardInput ? "input.txt" : "level.txt"), Bytes(text));
         return Run({"build", GetParam().textArgument, map},
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_P(MapBuild, WritesTheRecordOfTheText) {
-    const RunResult result = Build(DumpLevel(OddLevel()), "level.map");
+    const ToolRun result = Build(DumpLevel(OddLevel()), "level.map");
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out + result.err, "");
@@ -65,7 +65,7 @@ TEST_P(MapBuild, RefusesAMalformedTextWithItsLineAndWritesNothing) {
     std::string text = DumpLevel(GoodLevel());
     text.replace(text.find("start   (0, 0)"), 14, "start   (0 0)");
 
-    const RunResult result = Build(text, "level.map");
+    const ToolRun result = Build(text, "level.map");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -77,7 +77,7 @@ TEST_P(MapBuild, RefusesAMalformedTextWithItsLineAndWritesNothing) {
 TEST_P(MapBuild, LeavesTheOldMapAsItWasWhenTheTextIsMalformed) {
     const std::string map = WriteMap("level.map", MarkedLevel());
 
-    const RunResult result = Build("Top 7 White\n", map);
+    const ToolRun result = Build("Top 7 White\n", map);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, TextName() + ":2: expected \"Left\" and a colour index from 0 to 255 or "
@@ -117,7 +117,7 @@ TEST_P(MapBuildTarget, ReplacesOnlyAMapFileOrAnEmptyOne) {
     const std::vector<std::uint8_t> before = contents();
     WriteBytes(PathOf("level.txt"), Bytes(DumpLevel(OddLevel())));
 
-    const RunResult result = Run({"build", "level.txt", map.string()});
+    const ToolRun result = Run({"build", "level.txt", map.string()});
 
     if (c.replaced) {
         EXPECT_EQ(result.status, 0) << result.err;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 using MapBuildInput = MapToolTest;
 
 TEST_F(MapBuildInput, NamesATextThatCannotBeRead) {
-    const RunResult result = Run({"build", "missing.txt", "level.map"});
+    const ToolRun result = Run({"build", "missing.txt", "level.map"});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: missing.txt: cannot be read: No such file or directory\n");
@@ -164,7 +164,7 @@ TEST_F(MapBuildInput, RefusesATextLongerThanALevelsTextCanBe) {
     text.append(70 * 1024, '\n');
     WriteBytes(PathOf("long.txt"), Bytes(text));
 
-    const RunResult result = Run({"build", "long.txt", "level.map"});
+    const ToolRun result = Run({"build", "long.txt", "level.map"});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,

@@ -34,7 +34,7 @@ TEST_P(MapCheckOneLevel, PrintsOneLineAndTheStatus) {
     c.change(level);
     const std::string path = WriteMap("level.map", level);
 
-    const RunResult result = Run({"check", path});
+    const ToolRun result = Run({"check", path});
 
     EXPECT_EQ(result.out, path + ": " + c.expected + "\n");
     EXPECT_EQ(result.err, "");
@@ -109,7 +109,7 @@ TEST_P(MapCheckUnreadable, SaysWhyTheFileDidNotLoad) {
     const UnreadableCase& c = GetParam();
     const std::string path = c.make(Folder());
 
-    const RunResult result = Run({"check", path});
+    const ToolRun result = Run({"check", path});
 
     EXPECT_EQ(result.out, path + ": " + c.expected + "\n");
     EXPECT_EQ(result.err, "");
@@ -172,7 +172,7 @@ TEST_F(MapCheckFifo, RefusesAFifoWithASilentWriterAndGoesOn) {
     ASSERT_GE(writer, 0) << std::strerror(errno);
     const std::string good = WriteMap("good.map", GoodLevel());
 
-    const RunResult result = Run({"check", fifo, good});
+    const ToolRun result = Run({"check", fifo, good});
     ::close(writer);
 
     EXPECT_EQ(result.out, fifo + ": cannot be read: Not a regular file\n" + good + ": ok\n");
@@ -186,7 +186,7 @@ TEST_F(MapCheckManyFiles, PrintsALineForEachFileInOrderAndFailsOnAnyBadOne) {
     const std::string cut = WriteMap("cut.map", GoodLevel(), 20);
     const std::string missing = PathOf("missing.map");
 
-    const RunResult result = Run({"check", good, cut, missing, good});
+    const ToolRun result = Run({"check", good, cut, missing, good});
 
     EXPECT_EQ(result.out, good + ": ok\n" + cut + ": incomplete (20 of 274 bytes)\n" + missing +
                               ": cannot be read: No such file or directory\n" + good + ": ok\n");
@@ -199,7 +199,7 @@ TEST_F(MapCheckManyFiles, PassesWhenEveryFileIsGood) {
     const std::string first = WriteMap("first.map", GoodLevel());
     const std::string second = WriteMap("second.map", other);
 
-    const RunResult result = Run({"check", first, second});
+    const ToolRun result = Run({"check", first, second});
 
     EXPECT_EQ(result.out, first + ": ok\n" + second + ": ok\n");
     EXPECT_EQ(result.status, 0);
@@ -208,7 +208,7 @@ TEST_F(MapCheckManyFiles, PassesWhenEveryFileIsGood) {
 TEST_F(MapCheckManyFiles, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
     WriteMap("-odd.map", GoodLevel());
 
-    const RunResult result = Run({"check", "--", "-odd.map"});
+    const ToolRun result = Run({"check", "--", "-odd.map"});
 
     EXPECT_EQ(result.out, "-odd.map: ok\n");
     EXPECT_EQ(result.status, 0);
@@ -232,7 +232,7 @@ TEST_P(MapCheckFileName, PrintsTheNameOnOneLineQuotedWhenItIsNotPlain) {
     const NameCase& c = GetParam();
     WriteMap(c.file, GoodLevel());
 
-    const RunResult result = Run({"check", c.file});
+    const ToolRun result = Run({"check", c.file});
 
     EXPECT_EQ(result.out, c.printed + ": ok\n");
     EXPECT_EQ(result.status, 0);
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The diagnostics of the other commands name files the same way.
 TEST_F(MapCheckFileName, ErrorsQuoteTheNameToo) {
-    const RunResult result = Run({"dump", "gone\n.map"});
+    const ToolRun result = Run({"dump", "gone\n.map"});
 
     EXPECT_EQ(result.err,
               "kubrel-map: \"gone\\n.map\": cannot be read: No such file or directory\n");
@@ -279,7 +279,7 @@ TEST_F(MapCheckFileName, ErrorsQuoteTheNameToo) {
 
 // An empty name is shown as "" with a reason of its own, never as ": ".
 TEST_F(MapCheckFileName, AnEmptyNameIsShownAndExplained) {
-    const RunResult result = Run({"dump", ""});
+    const ToolRun result = Run({"dump", ""});
 
     EXPECT_EQ(result.err, "kubrel-map: \"\": cannot be read: No file name given\n");
     EXPECT_EQ(result.status, 1);

@@ -29,7 +29,7 @@ TEST_P(MapDiffLevels, PrintsOneLineForEachChange) {
     const std::string a = WriteMap("a.map", MarkedLevel());
     const std::string b = WriteMap("b.map", after);
 
-    const RunResult result = Run({"diff", a, b});
+    const ToolRun result = Run({"diff", a, b});
 
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
@@ -85,7 +85,7 @@ TEST_P(MapDiffTrouble, ExitsWithTwoAndNamesTheFile) {
     const std::string bad = c.make(Folder());
 
     for (const auto& [first, second] : {std::pair(bad, good), std::pair(good, bad)}) {
-        const RunResult result = Run({"diff", first, second});
+        const ToolRun result = Run({"diff", first, second});
 
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");

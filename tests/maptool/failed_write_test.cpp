@@ -90,7 +90,7 @@ TEST_P(FailedWrite, StatusSaysWhetherTheFileChanged) {
     const FailedWriteCase& c = GetParam();
     const std::vector<std::string> args = Arguments();
 
-    const ChildOutcome run = RunInChild([&](std::string& words) {
+    const ChildReport run = RunInChild([&](std::string& words) {
         const ScopedWriteFault fault(c.fault);
         std::ostringstream out;
         std::ostringstream err;

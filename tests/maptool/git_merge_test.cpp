@@ -72,7 +72,7 @@ TEST_P(GitMerge, JoinsBothSidesAndNamesEachConflict) {
     ASSERT_NO_FATAL_FAILURE(CommitSides(Base(), Changed(c.ours), Changed(c.theirs)));
     const bool clean = c.conflicts.empty();
 
-    const RunResult merge = Git({"merge", "--no-edit", "theirs"}, clean ? 0 : 1);
+    const ToolRun merge = Git({"merge", "--no-edit", "theirs"}, clean ? 0 : 1);
 
     EXPECT_EQ(DriverLines(merge.err), c.conflicts) << merge.err;
     EXPECT_EQ(ReadBytes(RepoMap()), RecordOf(Changed(c.merged)));
@@ -158,7 +158,7 @@ TEST_F(GitMergeTest, MapsAddedOnBothBranchesMergeWithoutABase) {
     const Level ours = Changed([](Level& l) { l.Map(1, 1) = 2, l.StartX = 8; });
     CommitMap(ours, "Ours");
 
-    const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
+    const ToolRun merge = Git({"merge", "--no-edit", "theirs"}, 1);
 
     EXPECT_EQ(
         DriverLines(merge.err),
@@ -182,7 +182,7 @@ TEST_F(GitMergeAsUser, JoinsBothSidesAndNamesTheConflict) {
     const Level theirs = Changed([](Level& l) { l.Map(5, 6) = 3, l.Map(15, 15) = 6; });
     ASSERT_NO_FATAL_FAILURE(CommitSides(Base(), ours, theirs));
 
-    const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
+    const ToolRun merge = Git({"merge", "--no-edit", "theirs"}, 1);
 
     EXPECT_EQ(DriverLines(merge.err),
               std::vector<std::string>{
@@ -224,7 +224,7 @@ TEST_P(GitMergeRefused, LeavesOursAsItWasAndTheMapUnmerged) {
     const std::vector<std::uint8_t> ours = version(1, Changed([](Level& l) { l.Map(2, 2) = 2; }));
     CommitBytes(ours, "Ours");
 
-    const RunResult merge = Git({"merge", "--no-edit", "theirs"}, 1);
+    const ToolRun merge = Git({"merge", "--no-edit", "theirs"}, 1);
 
     EXPECT_EQ(DriverLines(merge.err),
               std::vector<std::string>{"kubrel-map: level.map: " + c.reason})
@@ -243,7 +243,7 @@ struct CommandCase {
     std::string name;
     // Brings theirs (tile (14, 14) blue, on the branch "theirs") together
     // with main's tile (1, 1) green; returns the command's result.
-    std::function<RunResult(const GitMergeTest&)> join;
+    std::function<ToolRun(const GitMergeTest&)> join;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) {
@@ -258,7 +258,7 @@ TEST_P(GitCommandsMerge, WithTheDriver) {
     const Level theirs = Changed([](Level& l) { l.Map(14, 14) = 3; });
     ASSERT_NO_FATAL_FAILURE(CommitSides(Base(), ours, theirs));
 
-    const RunResult result = GetParam().join(*this);
+    const ToolRun result = GetParam().join(*this);
 
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(ReadBytes(RepoMap()),

@@ -64,7 +64,7 @@ public:
 
     // Runs git in the repository; fails the test when it does not exit with
     // `expected` (any status when it is negative).
-    RunResult Git(const std::vector<std::string>& args, int expected = 0) const {
+    ToolRun Git(const std::vector<std::string>& args, int expected = 0) const {
         std::vector<std::string> argv{"git"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp = Pointers(argv);
@@ -72,7 +72,7 @@ public:
         std::vector<char*> envp = Pointers(environment);
         const std::string outPath = (Folder() / ".output" / "git-out").string();
         const std::string errPath = (Folder() / ".output" / "git-err").string();
-        const test_support::ChildOutcome child = test_support::RunInChild(
+        const test_support::ChildReport child = test_support::RunInChild(
             [&](std::string&) {
                 const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -91,7 +91,7 @@ public:
                 return 127;
             },
             std::chrono::seconds(60));
-        RunResult result;
+        ToolRun result;
         result.status = child.exited ? child.exit_code : -1;
         result.out = ReadText(outPath);
         result.err = ReadText(errPath);

@@ -45,7 +45,7 @@ TEST_P(HugeTarget, IsRewrittenInPlaceInBoundedMemory) {
     std::vector<std::string> args = c.args;
     std::replace(args.begin(), args.end(), std::string("OUT"), std::string("huge"));
 
-    const RunResult result = Run(args, LimitToFourGibibytes);
+    const ToolRun result = Run(args, LimitToFourGibibytes);
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");

@@ -37,7 +37,7 @@ using namespace kubrel;
 
 namespace fs = std::filesystem;
 
-struct RunResult {
+struct ToolRun {
     int status = -1; // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
@@ -97,8 +97,8 @@ protected:
 
     // Runs kubrel-map with these arguments. before_exec runs in the child just
     // before the program starts (only async-signal-safe calls belong there).
-    RunResult Run(std::vector<std::string> args,
-                  const std::function<void()>& before_exec = {}) const {
+    ToolRun Run(std::vector<std::string> args,
+                const std::function<void()>& before_exec = {}) const {
         const std::string outPath = (Folder() / ".output" / "stdout").string();
         const std::string errPath = (Folder() / ".output" / "stderr").string();
         // Opened here, before before_exec may drop to another user.
@@ -113,7 +113,7 @@ protected:
         std::vector<char*> envp = Pointers(environment);
 
         // The program is killed after a minute rather than hanging the suite.
-        const test_support::ChildOutcome child = test_support::RunInChild(
+        const test_support::ChildReport child = test_support::RunInChild(
             [&](std::string&) {
                 const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -128,7 +128,7 @@ protected:
                 return 127;
             },
             std::chrono::seconds(60));
-        RunResult result;
+        ToolRun result;
         if (!child.started) {
             ADD_FAILURE() << "cannot start " << KUBREL_MAP_PROGRAM << ": " << std::strerror(errno);
             return result;

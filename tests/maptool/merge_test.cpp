@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(MapMerge, SavesTheMergeOverOursAndNamesEachConflictAfterOursPath) {
-    const RunResult result = Run({"merge", base_, ours_, theirs_});
+    const ToolRun result = Run({"merge", base_, ours_, theirs_});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -134,7 +134,7 @@ TEST_F(MapMerge, SavesTheMergeOverOursAndNamesEachConflictAfterOursPath) {
 TEST_F(MapMerge, ExitsWithZeroWhenNothingClashes) {
     const std::string same = WriteMap("same.map", Ours());
 
-    const RunResult result = Run({"merge", base_, ours_, same, "level.map"});
+    const ToolRun result = Run({"merge", base_, ours_, same, "level.map"});
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -152,8 +152,8 @@ TEST_F(MapMerge, NamesTheMapAsGivenQuotedWhenItIsNotPlain) {
           {"\x1b]0;owned\x07.map", R"("\033]0;owned\a.map")"}}) {
         WriteMap("ours.map", Ours());
 
-        const RunResult merged = Run({"merge", base_, ours_, theirs_, name});
-        const RunResult refused = Run({"merge", base_, ours_, notMap, name});
+        const ToolRun merged = Run({"merge", base_, ours_, theirs_, name});
+        const ToolRun refused = Run({"merge", base_, ours_, notMap, name});
 
         EXPECT_EQ(merged.status, 1);
         EXPECT_EQ(merged.err.substr(0, merged.err.find('\n') + 1),
@@ -179,7 +179,7 @@ TEST_F(MapMerge, SavesTheRecordAloneOverALongerMap) {
 // save lands at the first read that the merge's own save makes of OURS, its
 // check of the file it is about to replace.
 TEST_F(MapMerge, LeavesOursThatChangedSinceItWasReadAsItIs) {
-    const ChildOutcome merged = RunInChild([&](std::string& words) {
+    const ChildReport merged = RunInChild([&](std::string& words) {
         bool changed = false;
         const WatchSystemCalls watch([&](std::string_view name, int) {
             if (name == "pread" && !changed) {
@@ -310,7 +310,7 @@ TEST_P(MapMergeRefusal, NamesTheFileAndLeavesOursAsItWas) {
             args.push_back(name);
         }
 
-        const RunResult result = Run(args);
+        const ToolRun result = Run(args);
 
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, name.empty()
@@ -363,7 +363,7 @@ TEST_F(MapMerge, PictureOutlinesExactlyTheConflictingTiles) {
     Level merged = ours;
     merged.Map(9, 0) = 255, merged.Map(15, 0) = 0;
 
-    const RunResult result = Run({"merge", "--picture", "merge.png", base_, ours_, theirs_});
+    const ToolRun result = Run({"merge", "--picture", "merge.png", base_, ours_, theirs_});
 
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(ReadBytes(ours_), RecordOf(merged));
@@ -371,7 +371,7 @@ TEST_F(MapMerge, PictureOutlinesExactlyTheConflictingTiles) {
 }
 
 TEST_F(MapMerge, PictureOfACleanMergeIsRendersPicture) {
-    const RunResult result =
+    const ToolRun result =
         Run({"merge", "--picture=merge.png", base_, ours_, WriteMap("same.map", Base())});
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -389,7 +389,7 @@ TEST_F(MapMerge, PictureIsNeverSavedOverAMap) {
          {std::pair<std::string, std::string>(other, "not replaced: it is a map file"),
           {theirs_, "not replaced: it is the map being rendered"},
           {empty, "not replaced: it is the map being rendered"}}) {
-        const RunResult result = Run({"merge", "--picture", picture, empty, ours_, theirs_});
+        const ToolRun result = Run({"merge", "--picture", picture, empty, ours_, theirs_});
 
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, "kubrel-map: " + picture + ": " + reason + "\n");
@@ -411,7 +411,7 @@ TEST_F(MapDiffPicture, OutlinesExactlyTheChangedTilesOnBothMaps) {
     const std::string a = WriteMap("a.map", MarkedLevel());
     const std::string b = WriteMap("b.map", after);
 
-    const RunResult result = Run({"diff", "--picture", "diff.png", a, b});
+    const ToolRun result = Run({"diff", "--picture", "diff.png", a, b});
 
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "");
@@ -424,7 +424,7 @@ TEST_F(MapDiffPicture, OutlinesExactlyTheChangedTilesOnBothMaps) {
 TEST_F(MapDiffPicture, OfTheSameMapHasNoOutline) {
     const std::string a = WriteMap("a.map", OddLevel());
 
-    const RunResult result = Run({"diff", a, a, "--picture", "diff.png"});
+    const ToolRun result = Run({"diff", a, a, "--picture", "diff.png"});
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ComparePicture(PathOf("diff.png"), {OddLevel(), OddLevel()}, {}), "");
@@ -435,8 +435,8 @@ TEST_F(MapDiffPicture, ThatCannotBeSavedIsTrouble) {
     const std::string a = WriteMap("a.map", MarkedLevel());
     const std::string b = WriteMap("b.map", GoodLevel());
 
-    const RunResult overMap = Run({"diff", "--picture", b, a, b});
-    const RunResult noFolder = Run({"diff", "--picture", "none/diff.png", a, b});
+    const ToolRun overMap = Run({"diff", "--picture", b, a, b});
+    const ToolRun noFolder = Run({"diff", "--picture", "none/diff.png", a, b});
 
     EXPECT_EQ(overMap.status, 2);
     EXPECT_EQ(overMap.err, "kubrel-map: " + b + ": not replaced: it is the map being rendered\n");
@@ -463,7 +463,7 @@ TEST_P(MapMergeUsage, ExitsWithTwoAndLeavesOursAsItWas) {
     const UsageCase& c = GetParam();
     std::vector<std::string> args = c.args;
 
-    const RunResult result = Run(args);
+    const ToolRun result = Run(args);
 
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "kubrel-map: " + c.error);

@@ -49,7 +49,7 @@ TEST_P(OutsideText, ReachesStandardErrorQuoted) {
         WriteBytes(PathOf("level.txt"), Bytes(c.textOfLevel));
     }
 
-    const RunResult result = Run(c.args);
+    const ToolRun result = Run(c.args);
 
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.expectedLine);
@@ -123,7 +123,7 @@ TEST_F(MapBuildTextFile, RefusesALeasedTextAtOnce) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const RunResult result = Run({"build", "level.txt", "level.map"});
+    const ToolRun result = Run({"build", "level.txt", "level.map"});
     const auto waited = std::chrono::steady_clock::now() - start;
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
     ::close(fd);
@@ -141,7 +141,7 @@ TEST_F(MapBuildTextFile, RefusesALeasedTextAtOnce) {
 TEST_F(MapBuildTextFile, RefusesAFifoWithoutWaitingForItsWriter) {
     ASSERT_EQ(::mkfifo(PathOf("level.fifo").c_str(), 0600), 0);
 
-    const RunResult result = Run({"build", "level.fifo", "level.map"});
+    const ToolRun result = Run({"build", "level.fifo", "level.map"});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: level.fifo: cannot be read: Not a regular file\n");

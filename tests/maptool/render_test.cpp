@@ -76,7 +76,7 @@ TEST_P(MapRenderPixels, HoldsTheEditorsPictureScaledByWholePixels) {
     const std::string map = WriteMap("level.map", level);
     const std::string png = PathOf("level.png");
 
-    const RunResult result = Run({"render", map, png, "--scale", std::to_string(c.scale)});
+    const ToolRun result = Run({"render", map, png, "--scale", std::to_string(c.scale)});
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
@@ -101,7 +101,7 @@ using MapRender = MapToolTest;
 TEST_F(MapRender, DrawsAtScaleOneWithoutTheOption) {
     const std::string map = WriteMap("level.map", MarkedLevel());
 
-    const RunResult result = Run({"render", map, "level.png"});
+    const ToolRun result = Run({"render", map, "level.png"});
 
     ASSERT_EQ(result.status, 0) << result.err;
     const QImage image(PathOf("level.png").c_str(), "PNG");
@@ -112,7 +112,7 @@ TEST_F(MapRender, DrawsAtScaleOneWithoutTheOption) {
 TEST_F(MapRender, RefusesAMapThatDoesNotLoadAndWritesNothing) {
     const std::string map = WriteMap("cut.map", MarkedLevel(), 200);
 
-    const RunResult result = Run({"render", map, PathOf("cut.png")});
+    const ToolRun result = Run({"render", map, PathOf("cut.png")});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + map + ": incomplete (200 of 274 bytes)\n");
@@ -123,7 +123,7 @@ TEST_F(MapRender, NamesThePngAndTheReasonWhenItsFolderIsMissing) {
     const std::string map = WriteMap("level.map", MarkedLevel());
     const std::string png = PathOf("missing/level.png");
 
-    const RunResult result = Run({"render", map, png});
+    const ToolRun result = Run({"render", map, png});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
@@ -144,7 +144,7 @@ TEST_F(MapRender, LeavesNoPartialPngWhenTheWriteFailsHalfway) {
     const std::string png = PathOf("level.png");
     WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
 
-    const RunResult result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
+    const ToolRun result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
@@ -160,7 +160,7 @@ TEST_F(MapRender, KeepsAHardLinkedPngWholeUnderTheSizeLimit) {
     WriteBytes(png, std::vector<std::uint8_t>{'o', 'l', 'd'});
     fs::create_hard_link(png, PathOf("other.png"));
 
-    const RunResult result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
+    const ToolRun result = Run({"render", map, png, "--scale=4"}, LimitFileSize);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": cannot be written: File too large\n");
@@ -193,7 +193,7 @@ TEST_P(MapRenderTarget, RefusesToWriteOverAMapAndChangesNothing) {
         before[name] = ReadText(PathOf(name));
     }
 
-    const RunResult result = Run({"render", map, png});
+    const ToolRun result = Run({"render", map, png});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + png + ": not replaced: " + c.reason + "\n");
@@ -241,7 +241,7 @@ TEST_F(MapRender, ThumbnailRefusesToWriteOverItsOwnInput) {
     const std::string map = WriteMap("level.map", MarkedLevel());
     const std::string before = ReadText(map);
 
-    const RunResult result = Run({"thumbnail", map, map});
+    const ToolRun result = Run({"thumbnail", map, map});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "kubrel-map: " + map + ": not replaced: it is the map being rendered\n");
@@ -254,7 +254,7 @@ TEST_F(MapRender, ReplacesAnOlderPictureOrAnyOtherFile) {
     WriteBytes(PathOf("old.png"),
                std::vector<std::uint8_t>(MAP_MAGIC.begin(), MAP_MAGIC.end() - 1));
 
-    const RunResult result = Run({"render", map, "old.png"});
+    const ToolRun result = Run({"render", map, "old.png"});
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(CompareWithCanvas(QImage(PathOf("old.png").c_str(), "PNG"),
@@ -291,7 +291,7 @@ TEST_P(MapRenderProtected, RefusesTheFileAndLeavesIt) {
     struct stat before {};
     ASSERT_EQ(::stat(png.c_str(), &before), 0);
 
-    const RunResult result = Run({"render", map, png}, [asRoot] {
+    const ToolRun result = Run({"render", map, png}, [asRoot] {
         const gid_t group = kNobody;
         if (asRoot && (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0 ||
                        ::setresuid(kNobody, kNobody, kNobody) != 0)) {
@@ -320,7 +320,7 @@ TEST_F(MapRender, RefusesAFifoWithoutWaitingOnIt) {
     const std::string fifo = PathOf("pipe.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
 
-    const RunResult result = Run({"render", map, fifo});
+    const ToolRun result = Run({"render", map, fifo});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.starts_with("kubrel-map: " + fifo + ": ")) << result.err;
@@ -337,7 +337,7 @@ TEST_F(MapRender, NeverOpensAFifoThatHasAReader) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0) << std::strerror(errno);
 
-    const RunResult result = Run({"render", map, fifo});
+    const ToolRun result = Run({"render", map, fifo});
 
     pollfd watch{reader, POLLIN, 0};
     const int ready = ::poll(&watch, 1, 0);

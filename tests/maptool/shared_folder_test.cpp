@@ -69,7 +69,7 @@ TEST_P(SharedFolder, RefusesWhatTheKernelWouldRefuse) {
     const SharedCase& c = GetParam();
     const std::vector<std::uint8_t> map_before = ReadBytes(PathOf("maps/level.map"));
 
-    const RunResult result = Run(c.args, BecomeNobody);
+    const ToolRun result = Run(c.args, BecomeNobody);
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, c.err);

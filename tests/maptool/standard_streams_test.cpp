@@ -40,10 +40,10 @@ std::function<void()> StandardInputPipe(const std::vector<std::uint8_t>& bytes) 
 
 TEST_F(MapToolStreams, DumpOfStandardInputIsTheDumpOfTheFile) {
     const std::string path = WriteMap("a.map", OddLevel());
-    const RunResult of_file = Run({"dump", "a.map"});
+    const ToolRun of_file = Run({"dump", "a.map"});
 
-    const RunResult of_pipe = Run({"dump", "-"}, StandardInputPipe(RecordOf(OddLevel())));
-    const RunResult of_redirect = Run({"dump", "-"}, StandardInputFrom(path));
+    const ToolRun of_pipe = Run({"dump", "-"}, StandardInputPipe(RecordOf(OddLevel())));
+    const ToolRun of_redirect = Run({"dump", "-"}, StandardInputFrom(path));
 
     EXPECT_EQ(of_pipe.status, 0) << of_pipe.err;
     EXPECT_EQ(of_pipe.out, of_file.out);
@@ -54,7 +54,7 @@ TEST_F(MapToolStreams, StandardInputIsCheckedAsAFileIs) {
     std::vector<std::uint8_t> cut = RecordOf(GoodLevel());
     cut.resize(100);
 
-    const RunResult result = Run({"check", "-"}, StandardInputPipe(cut));
+    const ToolRun result = Run({"check", "-"}, StandardInputPipe(cut));
 
     EXPECT_EQ(result.out, "standard input: incomplete (100 of 274 bytes)\n");
     EXPECT_EQ(result.status, 1);
@@ -64,7 +64,7 @@ TEST_F(MapToolStreams, BuildToStandardOutputWritesTheRecordAndNoFileNamedDash) {
     const std::string text = Run({"dump", WriteMap("a.map", OddLevel())}).out;
     WriteBytes(Folder() / "a.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
 
-    const RunResult result = Run({"build", "a.txt", "-"});
+    const ToolRun result = Run({"build", "a.txt", "-"});
 
     EXPECT_EQ(result.status, 0) << result.err;
     const std::vector<std::uint8_t> record = RecordOf(OddLevel());
@@ -75,7 +75,7 @@ TEST_F(MapToolStreams, BuildToStandardOutputWritesTheRecordAndNoFileNamedDash) {
 TEST_F(MapToolStreams, RenderToStandardOutputWritesAPngAndNoFileNamedDash) {
     WriteMap("a.map", GoodLevel());
 
-    const RunResult result = Run({"render", "a.map", "-"});
+    const ToolRun result = Run({"render", "a.map", "-"});
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(result.out.starts_with("\x89PNG\r\n\x1a\n")) << result.out.size();
@@ -94,7 +94,7 @@ TEST_F(MapToolStreams, BinaryOutputIsNotWrittenToATerminal) {
 
     for (const auto& args : std::vector<std::vector<std::string>>{{"render", "a.map", "-"},
                                                                   {"thumbnail", "a.map", "-"}}) {
-        const RunResult result = Run(args, [screen] { ::dup2(screen, STDOUT_FILENO); });
+        const ToolRun result = Run(args, [screen] { ::dup2(screen, STDOUT_FILENO); });
 
         EXPECT_EQ(result.status, 1) << args.front();
         EXPECT_EQ(result.err, "kubrel-map: standard output: is a terminal; redirect it to a file "
@@ -111,7 +111,7 @@ TEST_F(MapToolStreams, BinaryOutputIsNotWrittenToATerminal) {
 TEST_F(MapToolStreams, ADescriptorPathIsRefusedWithAPointerToDash) {
     const std::string path = WriteMap("a.map", GoodLevel());
 
-    const RunResult result = Run({"dump", "/dev/stdin"}, StandardInputPipe(RecordOf(GoodLevel())));
+    const ToolRun result = Run({"dump", "/dev/stdin"}, StandardInputPipe(RecordOf(GoodLevel())));
 
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.ends_with("; use - for standard input\n")) << result.err;
@@ -134,7 +134,7 @@ class MapToolTextconv : public MapToolTest, public ::testing::WithParamInterface
 TEST_P(MapToolTextconv, PrintsOneLineAndSucceeds) {
     GetParam().make(Folder());
 
-    const RunResult result = Run({"dump", "--textconv", "x.map"});
+    const ToolRun result = Run({"dump", "--textconv", "x.map"});
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, GetParam().note + "\n");
@@ -179,7 +179,7 @@ TEST_F(MapToolStreams, JsonKeepsANameThatIsNotUtf8InBase64) {
     const std::string name = "\xff\xfe\n.map"; // base64: //4KLm1hcA==
     WriteMap(name, GoodLevel());
 
-    const RunResult result = Run({"check", "--json", name});
+    const ToolRun result = Run({"check", "--json", name});
 
     EXPECT_EQ(result.out, "{\"file\":\"\\ufffd\\ufffd\\n.map\",\"file_base64\":\"//4KLm1hcA==\","
                           "\"ok\":true,\"problems\":[]}\n");
@@ -192,7 +192,7 @@ TEST_F(MapToolStreams, JsonEscapesEveryControlAndLineSeparator) {
     const std::string name = "a\x1b[2J\xc2\x9b\xe2\x80\xa8\x7f\t\"\\.map";
     WriteMap(name, GoodLevel());
 
-    const RunResult result = Run({"check", "--json", name});
+    const ToolRun result = Run({"check", "--json", name});
 
     EXPECT_EQ(result.out,
               "{\"file\":\"a\\u001b[2J\\u009b\\u2028\\u007f\\t\\\"\\\\.map\",\"ok\":true,"

@@ -27,7 +27,7 @@ TEST_F(MapDump, ShowsFacesMarkersAndTilesAsStored) {
     level.Map(0, 15) = 42;
     const std::string map = WriteMap("level.map", level);
 
-    const RunResult result = Run({"dump", map});
+    const ToolRun result = Run({"dump", map});
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
@@ -64,7 +64,7 @@ TEST_F(MapDump, SaysWhenAMarkerIsNotPlaced) {
     level.StartX = NOT_PLACED, level.StartY = 3;
     const std::string map = WriteMap("level.map", level);
 
-    const RunResult result = Run({"dump", map});
+    const ToolRun result = Run({"dump", map});
 
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("\nstart   (255, 3) not placed\nend     (15, 15)\n"),
@@ -75,7 +75,7 @@ TEST_F(MapDump, SaysWhenAMarkerIsNotPlaced) {
 TEST_F(MapDump, NamesTheFileAndTheReasonWhenItDoesNotLoad) {
     const std::string missing = PathOf("missing.map");
 
-    const RunResult result = Run({"dump", missing});
+    const ToolRun result = Run({"dump", missing});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
@@ -343,13 +343,13 @@ using MapDumpThenBuild = MapToolTest;
 
 TEST_F(MapDumpThenBuild, GivesBackTheSameFileAndTheSameText) {
     const std::string map = WriteMap("odd.map", OddLevel());
-    const RunResult dumped = Run({"dump", map});
+    const ToolRun dumped = Run({"dump", map});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     WriteBytes(
         PathOf("odd.txt"),
         std::span(reinterpret_cast<const std::uint8_t*>(dumped.out.data()), dumped.out.size()));
 
-    const RunResult built = Run({"build", "odd.txt", "again.map"});
+    const ToolRun built = Run({"build", "odd.txt", "again.map"});
 
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out + built.err, "");

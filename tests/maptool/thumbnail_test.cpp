@@ -65,7 +65,7 @@ class MapThumbnail : public MapToolTest, public ::testing::WithParamInterface<Ed
 TEST_P(MapThumbnail, HoldsTheEditorsPictureAtTheEdgeForTheSize) {
     const std::string map = WriteMap("level.map", MarkedLevel());
 
-    const RunResult result =
+    const ToolRun result =
         Run({"thumbnail", "-s", std::to_string(GetParam().size), map, "level.png"});
 
     ASSERT_EQ(result.status, 0) << result.err;
@@ -87,7 +87,7 @@ using MapThumbnailFile = MapToolTest;
 TEST_F(MapThumbnailFile, Is256PixelsWithoutASize) {
     const std::string map = WriteMap("level.map", MarkedLevel());
 
-    const RunResult result = Run({"thumbnail", map, "level.png"});
+    const ToolRun result = Run({"thumbnail", map, "level.png"});
 
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(QImage(PathOf("level.png").c_str(), "PNG").size(), QSize(256, 256));
@@ -97,7 +97,7 @@ TEST_F(MapThumbnailFile, Is256PixelsWithoutASize) {
 TEST_F(MapThumbnailFile, WritesNoPngForAFileOfAnotherKind) {
     WriteBytes(PathOf("photo.map"), std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0});
 
-    const RunResult result = Run({"thumbnail", "-s", "128", "photo.map", "photo.png"});
+    const ToolRun result = Run({"thumbnail", "-s", "128", "photo.map", "photo.png"});
 
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(result.err, "kubrel-map: photo.map: not a map file\n");
@@ -107,7 +107,7 @@ TEST_F(MapThumbnailFile, WritesNoPngForAFileOfAnotherKind) {
 TEST_F(MapThumbnailFile, RefusesASizeOfNoPixels) {
     const std::string map = WriteMap("level.map", MarkedLevel());
 
-    const RunResult result = Run({"thumbnail", "-s", "0", map, "level.png"});
+    const ToolRun result = Run({"thumbnail", "-s", "0", map, "level.png"});
 
     EXPECT_EQ(result.status, 2);
     EXPECT_TRUE(result.err.starts_with(
@@ -125,7 +125,7 @@ TEST_F(MapThumbnailFile, FillsTheEmptyOutputFileThatTheCallerHoldsOpen) {
     const int held = ::open(png.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0) << std::strerror(errno);
 
-    const RunResult result = Run({"thumbnail", "-s", "128", map, png});
+    const ToolRun result = Run({"thumbnail", "-s", "128", map, png});
 
     QByteArray seen;
     std::array<char, 4096> buffer{};
@@ -145,7 +145,7 @@ TEST_F(MapThumbnailFile, LeavesTheEmptyOutputFileEmptyWhenTheWriteFails) {
     const std::string png = PathOf("out.png");
     WriteBytes(png, {});
 
-    const RunResult result = Run({"thumbnail", "-s", "1024", map, png}, [] {
+    const ToolRun result = Run({"thumbnail", "-s", "1024", map, png}, [] {
         const rlimit limit{512, 512};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });

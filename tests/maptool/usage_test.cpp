@@ -30,7 +30,7 @@ class MapToolHelp : public MapToolTest, public ::testing::WithParamInterface<Hel
 // own help shows an example of it.
 TEST_P(MapToolHelp, PrintsTheHelpAskedFor) {
     const HelpCase& c = GetParam();
-    const RunResult result = Run(c.args);
+    const ToolRun result = Run(c.args);
 
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with(c.first_line + "\n")) << result.out;
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<HelpCase>);
 
 TEST_F(MapToolCommandLine, VersionPrintsTheProjectsVersion) {
-    const RunResult result = Run({"--version"});
+    const ToolRun result = Run({"--version"});
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "kubrel-map " KUBREL_VERSION "\n");
@@ -80,7 +80,7 @@ TEST_P(MapToolUsageError, SaysWhatIsWrongAndWhereHelpIsAndExitsWithTwo) {
     // A map that exists, so that only the command line can be at fault.
     WriteMap("a.map", GoodLevel());
 
-    const RunResult result = Run(c.args);
+    const ToolRun result = Run(c.args);
 
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
@@ -187,7 +187,7 @@ TEST_P(MapToolFullOutput, SaysSoAndFails) {
     other.Map(3, 4) = 5;
     WriteMap("b.map", other);
 
-    const RunResult result = Run(c.args, [] {
+    const ToolRun result = Run(c.args, [] {
         const int full = ::open("/dev/full", O_WRONLY);
         if (full >= 0) {
             ::dup2(full, STDOUT_FILENO);

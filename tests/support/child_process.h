@@ -20,7 +20,7 @@
 
 namespace test_support {
 
-struct ChildOutcome {
+struct ChildReport {
     bool started = false;   // the pipe and the fork worked
     bool timed_out = false; // killed for running too long
     bool exited = false;    // ended through exit (not a signal)
@@ -74,7 +74,7 @@ inline bool ReadMessage(int fd, std::string& message,
 }
 
 // Waits for the child until the deadline; kills it when the deadline passes.
-inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, ChildOutcome& outcome) {
+inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, ChildReport& outcome) {
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -107,9 +107,9 @@ inline void Reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Chil
 // handlers or destructors of the test process. The pipe is closed on exec:
 // a body that execs another program hands back no message, and the parent
 // then waits for that program's exit under the same limit.
-inline ChildOutcome RunInChild(const std::function<int(std::string& message)>& body,
-                               std::chrono::seconds limit = std::chrono::seconds(30)) {
-    ChildOutcome outcome;
+inline ChildReport RunInChild(const std::function<int(std::string& message)>& body,
+                              std::chrono::seconds limit = std::chrono::seconds(30)) {
+    ChildReport outcome;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return outcome;

@@ -21,7 +21,7 @@ inline constexpr int kNoPrivateMounts = 123;
 
 // Runs body in a forked child (see RunInChild) inside a private
 // mount namespace.
-inline ChildOutcome RunWithPrivateMounts(const std::function<int(std::string& message)>& body) {
+inline ChildReport RunWithPrivateMounts(const std::function<int(std::string& message)>& body) {
     return RunInChild([&](std::string& message) {
         if (::unshare(CLONE_NEWNS) != 0) {
             message =

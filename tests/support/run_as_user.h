@@ -47,9 +47,9 @@ inline TestUser UnprivilegedUser() {
 // then group, then user are switched for real, saved ids included, so the
 // child cannot take root back. A child that cannot switch exits with
 // kCannotSwitchUser and says why in its message.
-inline ChildOutcome RunAsUser(const TestUser& user,
-                              const std::function<int(std::string& message)>& body,
-                              std::chrono::seconds limit = std::chrono::seconds(30)) {
+inline ChildReport RunAsUser(const TestUser& user,
+                             const std::function<int(std::string& message)>& body,
+                             std::chrono::seconds limit = std::chrono::seconds(30)) {
     return RunInChild(
         [&](std::string& message) {
             if (::geteuid() == user.uid) {
