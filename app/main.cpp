@@ -107,14 +107,16 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, cons
     if (type == QtFatalMsg) {
         const QString missing = MissingPlatform();
         if (missing.isEmpty()) {
-            std::fprintf(stderr, "kubrel-editor: cannot connect to the display (%s)\n",
-                         NamedDisplays().constData());
+            static_cast<void>(std::fprintf(stderr,
+                                           "kubrel-editor: cannot connect to the display (%s)\n",
+                                           NamedDisplays().constData()));
         } else {
-            std::fprintf(stderr,
-                         "kubrel-editor: no such display platform: \"%s\" (QT_QPA_PLATFORM); "
-                         "the platforms are: %s\n",
-                         Printable(missing.toUtf8()).constData(),
-                         Printable(LoadablePlatforms(text).toUtf8()).constData());
+            static_cast<void>(
+                std::fprintf(stderr,
+                             "kubrel-editor: no such display platform: \"%s\" (QT_QPA_PLATFORM); "
+                             "the platforms are: %s\n",
+                             Printable(missing.toUtf8()).constData(),
+                             Printable(LoadablePlatforms(text).toUtf8()).constData()));
         }
         std::_Exit(1);
     }
@@ -125,7 +127,7 @@ void ReleaseHeldMessages() {
     ReleaseWaylandMessages();
     qInstallMessageHandler(nullptr);
     for (const QString& text : *held_messages) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+        static_cast<void>(std::fprintf(stderr, "%s\n", qPrintable(text)));
     }
     delete held_messages;
     held_messages = nullptr;
@@ -184,14 +186,16 @@ using namespace kubrel;
 
 int main(int argc, char* argv[]) {
     if (!HasDisplay()) {
-        std::fputs("kubrel-editor: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
-                   "run it on a desktop, or without one as: xvfb-run kubrel-editor\n",
-                   stderr);
+        static_cast<void>(
+            std::fputs("kubrel-editor: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                       "run it on a desktop, or without one as: xvfb-run kubrel-editor\n",
+                       stderr));
         return 1;
     }
     // A save that meets a file-size limit then fails with EFBIG and is reported,
-    // instead of the signal ending the editor and its unsaved level.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // instead of the signal ending the editor and its unsaved level. Neither
+    // this nor a message to standard error has a failure left to act on.
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
     StartNoSessionBus();
 
     // The program takes nothing on its command line. Qt is given the program's

@@ -35,7 +35,7 @@ QString Reason(const std::string& reason) {
 // otherwise: a flush that failed once the new bytes were in, or a put-back
 // that failed too (SaveFile).
 QString SaveFailureText(const QString& path, const FileError& error) {
-    const QString why = QStringLiteral("Cannot save \"%1\": %2.").arg(path, Reason(error.words));
+    QString why = QStringLiteral("Cannot save \"%1\": %2.").arg(path, Reason(error.words));
     switch (error.target) {
     case TargetState::AsItWas:
         break;

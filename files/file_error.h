@@ -84,8 +84,8 @@ public:
     const T* operator->() const { return &*value_; }
     // The failure; no failure when there is a value.
     const FileError& Error() const {
-        static const FileError kNone;
-        return error_ ? *error_ : kNone;
+        static const FileError none;
+        return error_ ? *error_ : none;
     }
 
 private:

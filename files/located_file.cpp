@@ -233,7 +233,7 @@ Result<LocatedFile> LocateFile(const std::string& path) {
         if (!target.Ok()) {
             return target.Error();
         }
-        next = std::move(*target);
+        next = *target;
     }
 }
 
