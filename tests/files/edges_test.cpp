@@ -69,6 +69,14 @@ protected:
         });
     }
 
+    // The kind of failure of the tester's save, its own for each refusal.
+    kubrel::FailureKind SaveKindAsTester(const std::string& path) const {
+        const ChildReport saved = RunAsUser(tester_, [&path](std::string&) {
+            return static_cast<int>(kubrel::SaveFile(path, kNewBytes).kind);
+        });
+        return static_cast<kubrel::FailureKind>(saved.exit_code);
+    }
+
     const TestUser tester_ = UnprivilegedUser();
 };
 
@@ -159,6 +167,9 @@ TEST_P(MiddleLink, IsFollowedOnlyWhereTheKernelWouldFollowIt) {
     }
     EXPECT_EQ(ReadBytes(Map()), c.refused ? old : kNewBytes);
     EXPECT_EQ(fs::exists(Maps() / "new.map"), !c.refused);
+    if (c.refused) {
+        EXPECT_EQ(SaveKindAsTester(through), kubrel::FailureKind::ForbiddenLink);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MiddleLink,
@@ -193,6 +204,7 @@ TEST_P(PlantedFile, IsWrittenOnlyWhenTheSaverOrTheFolderOwnerOwnsIt) {
     if (c.refused) {
         EXPECT_EQ(saved.exit_code, 1);
         EXPECT_EQ(saved.message, "Permission denied");
+        EXPECT_EQ(SaveKindAsTester(planted.string()), kubrel::FailureKind::PlantedFile);
         EXPECT_TRUE(ReadBytes(planted).empty());
         struct stat after {};
         ASSERT_EQ(::stat(planted.c_str(), &after), 0);

@@ -73,15 +73,14 @@ TEST_P(FailureKinds, NameTheirKindAndLeaveTheTargetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FailureKinds,
-    ::testing::Values(KindCase{"missing_folder", Target::MissingFolder, FailureKind::System, ENOENT,
-                               "No such file or directory"},
-                      KindCase{"fifo", Target::Fifo, FailureKind::NotRegularFile, 0,
-                               "Not a regular file"},
-                      KindCase{"kernel_file", Target::KernelFile,
-                               FailureKind::NotOrdinaryFileSystem, 0,
-                               "Not on an ordinary file system"},
-                      KindCase{"refused_by_check", Target::RefusedByCheck,
-                               FailureKind::RefusedByCheck, 0, "not a map file; left as it is"}),
+    ::testing::Values(
+        KindCase{"missing_folder", Target::MissingFolder, FailureKind::System, ENOENT,
+                 "No such file or directory"},
+        KindCase{"fifo", Target::Fifo, FailureKind::NotRegularFile, 0, "Not a regular file"},
+        KindCase{"kernel_file", Target::KernelFile, FailureKind::NotOrdinaryFileSystem, 0,
+                 "Not on an ordinary file system"},
+        KindCase{"refused_by_check", Target::RefusedByCheck, FailureKind::RefusedByCheck, 0,
+                 "not a map file; left as it is"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
