@@ -141,7 +141,7 @@ bool MapCanvas::eventFilter(QObject* watched, QEvent* event) {
 void MapCanvas::WindowExposed(const QExposeEvent& event) {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    const QRegion exposed = event.region();
+    const QRegion& exposed = event.region();
     QT_WARNING_POP
     const QRect canvas(mapTo(window(), QPoint(0, 0)), size());
     if (exposed.intersects(canvas)) {

@@ -19,7 +19,9 @@ void ToQt(const char* format, va_list arguments) {
         return;
     }
     QByteArray line(length + 1, '\0');
-    std::vsnprintf(line.data(), static_cast<std::size_t>(line.size()), format, arguments);
+    // The buffer holds the whole line, as measured above.
+    static_cast<void>(
+        std::vsnprintf(line.data(), static_cast<std::size_t>(line.size()), format, arguments));
     line.chop(1);
     if (line.endsWith('\n')) {
         line.chop(1);
@@ -28,7 +30,7 @@ void ToQt(const char* format, va_list arguments) {
 }
 
 void ToStandardError(const char* format, va_list arguments) {
-    std::vfprintf(stderr, format, arguments);
+    static_cast<void>(std::vfprintf(stderr, format, arguments)); // nothing to do when it fails
 }
 
 } // namespace

@@ -75,8 +75,8 @@ void X11PointerPositions::Keep(Seen seen) {
     next_ = (next_ + 1) % seen_.size();
 }
 
-bool X11PointerPositions::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t") {
+bool X11PointerPositions::nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) {
+    if (event_type != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);

@@ -23,7 +23,7 @@ public:
     // The one filter, installed on the application at its first use.
     static X11PointerPositions& Instance();
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
     // The device pixel, in widget's own device pixels from its top-left one,
     // of the X event that event was made from; none when it is not known.
