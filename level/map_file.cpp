@@ -16,12 +16,20 @@ Result<MapContents> ReadWithoutCatching(const std::string& path, Level& level) {
     if (!opened.Ok()) {
         return opened.Error();
     }
+    return ReadMapFrom(opened->file.Get(), opened->status, level);
+}
+
+} // namespace
+
+Result<MapContents> ReadMapFrom(int fd, const struct stat& status, Level& level) {
     MapContents contents;
-    contents.device = opened->status.st_dev;
-    contents.inode = opened->status.st_ino;
+    contents.device = status.st_dev;
+    contents.inode = status.st_ino;
+    if (S_ISREG(status.st_mode)) {
+        contents.file_size = static_cast<std::uint64_t>(status.st_size);
+    }
     MapRecord buffer{};
-    const Result<std::size_t> got = ReadUpTo(opened->file.Get(), buffer);
-    opened->file.Close();
+    const Result<std::size_t> got = ReadUpTo(fd, buffer);
     if (!got.Ok()) {
         return got.Error();
     }
@@ -29,8 +37,6 @@ Result<MapContents> ReadWithoutCatching(const std::string& path, Level& level) {
     contents.bytes_read = *got;
     return contents;
 }
-
-} // namespace
 
 Result<MapContents> ReadMapFile(const std::string& path, Level& level) {
     // The level is filled only once the whole record is in hand, so a failure

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 
 namespace kubrel {
 
@@ -44,6 +46,7 @@ struct MapContents {
     std::size_t bytes_read = 0; // at most MAP_FILE_SIZE
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::optional<std::uint64_t> file_size; // a regular file's length when it was opened
 
     bool Loaded() const { return status == MapReadStatus::Loaded; }
 };
@@ -69,6 +72,12 @@ MapReadStatus DecodeRecord(std::span<const std::uint8_t> bytes, Level& level);
 // and then only in Map, CubeColor, StartX, StartY, EndX and EndY. The file is
 // closed before the function returns.
 Result<MapContents> ReadMapFile(const std::string& path, Level& level);
+
+// Reads a map from the descriptor as ReadMapFile does from a file: at most
+// MAP_FILE_SIZE bytes from where it stands, the level changed only when the
+// result is Loaded. status is what fstat says of the descriptor: its device,
+// its inode and, for a regular file, its length go into the contents.
+Result<MapContents> ReadMapFrom(int fd, const struct stat& status, Level& level);
 
 // Saves the level's record to path under the rules of SaveFile
 // (save_file.h), which never change what the file system protects:

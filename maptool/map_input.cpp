@@ -1,6 +1,6 @@
 #include "map_input.h"
 
-#include "read_write.h"
+#include "system_calls.h"
 
 #include <array>
 #include <string_view>
@@ -16,20 +16,11 @@ constexpr std::string_view kDescriptorFolders[] = {"/dev/fd/", "/proc/self/fd/",
 constexpr std::string_view kStandardStreamPaths[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
 
 Result<MapContents> ReadStandardInput(Level& level) {
-    MapContents contents;
     struct stat status {};
-    if (::fstat(STDIN_FILENO, &status) == 0) {
-        contents.device = status.st_dev;
-        contents.inode = status.st_ino;
+    if (Sys().fstat(STDIN_FILENO, &status) != 0) {
+        status = {};
     }
-    MapRecord buffer{};
-    const Result<std::size_t> got = ReadUpTo(STDIN_FILENO, buffer);
-    if (!got.Ok()) {
-        return got.Error();
-    }
-    contents.status = DecodeRecord(std::span(buffer).first(*got), level);
-    contents.bytes_read = *got;
-    return contents;
+    return ReadMapFrom(STDIN_FILENO, status, level);
 }
 
 } // namespace

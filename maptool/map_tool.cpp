@@ -97,19 +97,18 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 // The size of the file that did not load, for textconv's note: its length
 // when it is a regular file, otherwise what was read.
-std::string SizeNote(const std::string& path, const MapContents& read) {
-    struct stat status {};
-    const int got =
-        IsStandardStream(path) ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status);
-    if (got == 0 && S_ISREG(status.st_mode)) {
-        return std::to_string(status.st_size) + (status.st_size == 1 ? " byte" : " bytes");
+// The length of the file that did not load, for textconv's note: as it was
+// opened when it is a regular file, otherwise what was read.
+std::string SizeNote(const MapContents& read) {
+    if (read.file_size) {
+        return std::to_string(*read.file_size) + (*read.file_size == 1 ? " byte" : " bytes");
     }
     return std::to_string(read.bytes_read) +
            (read.bytes_read == MAP_FILE_SIZE ? " bytes or more" : " bytes");
 }
 
 // What git shows for a file that is not a whole map, one line.
-std::string TextconvNote(const std::string& path, const Result<MapContents>& read) {
+std::string TextconvNote(const Result<MapContents>& read) {
     if (!read.Ok()) {
         return "not readable: " + read.Error().words;
     }
@@ -117,7 +116,7 @@ std::string TextconvNote(const std::string& path, const Result<MapContents>& rea
         return "incomplete map: " + std::to_string(read->bytes_read) + " of " +
                std::to_string(MAP_FILE_SIZE) + " bytes";
     }
-    return "not a map file: " + SizeNote(path, *read);
+    return "not a map file: " + SizeNote(*read);
 }
 
 int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -129,7 +128,7 @@ int Dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.textconv) {
         Level level = StartupLevel();
         const Result<MapContents> read = ReadMapInput(path, level);
-        out << (read.Ok() && read->Loaded() ? DumpLevel(level) : TextconvNote(path, read) + "\n");
+        out << (read.Ok() && read->Loaded() ? DumpLevel(level) : TextconvNote(read) + "\n");
         return kExitOk;
     }
     const auto level = LoadLevel(path, err);
