@@ -7,8 +7,8 @@
 line=$1
 command=${line%% *}
 __load_completion "$command" || { echo "no completion found for $command" >&2; exit 3; }
-spec=$(complete -p "$command") || exit 3
-function=${spec#*-F }
+registration=$(complete -p "$command") || exit 3
+function=${registration#*-F }
 function=${function%% *}
 for line in "$@"; do
     COMP_LINE=$line
